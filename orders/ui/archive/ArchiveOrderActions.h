@@ -19,9 +19,10 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class QWidget;
-class TFOrderSendNote;
 
 namespace orders {
+
+class TFOrderSendNote;
 
 struct ArchiveContext;
 class ArchiveOrderGrid;

@@ -14,10 +14,11 @@
 class QProgressBar;
 class QToolButton;
 class QWidget;
-class TFOrderNote;
-class TFOrdersGetParam;
 
 namespace orders {
+
+class TFOrderNote;
+class TFOrdersGetParam;
 
 struct ArchiveContext;
 class ArchiveOrderActions;

@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 const QString kCaption = u"Картотека заказов"_s;
@@ -178,3 +180,5 @@ void TFArchiveOrders::done(int result)
     m_view->saveLayout();
     QDialog::done(result);
 }
+
+} // namespace orders

@@ -26,7 +26,6 @@ namespace orders {
 class ArchiveOrderActions;
 class ArchiveOrderExchange;
 class ArchiveOrderGrid;
-} // namespace orders
 
 class ArchiveOrdersView : public QWidget
 {
@@ -104,3 +103,5 @@ private:
     ArchiveOrdersView *m_view;
     QString m_layoutFolder; // the shop whose layout the window shows
 };
+
+} // namespace orders

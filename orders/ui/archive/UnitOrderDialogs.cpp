@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 TFOrderSendNote::TFOrderSendNote(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFOrderSendNote"_s);
@@ -82,8 +84,8 @@ TFOrdersGetParam::TFOrdersGetParam(QWidget *parent) : QDialog(parent)
     };
     makeGroup(u"Начиная с"_s, CBAutoFrom, u"За последние три месяца"_s, u"CBAutoFrom"_s, DTFrom, u"DTFrom"_s,
               u"00:00:00"_s);
-    makeGroup(u"Заканчивая (включительно)"_s, CBAutoTo, u"До текущего момента"_s, u"CBAutoTo"_s, DTTo, u"DTTo"_s,
-              u"23:59:59"_s);
+    makeGroup(u"Заканчивая (включительно)"_s, CBAutoTo, u"До текущего момента"_s, u"CBAutoTo"_s, DTTo,
+              u"DTTo"_s, u"23:59:59"_s);
     CBAutoClear = new QCheckBox(u"Автоматически удалять в локальной базе заказы не из интервала"_s, this);
     CBAutoClear->setObjectName(u"CBAutoClear"_s);
     skeleton->body()->addWidget(CBAutoClear);
@@ -104,7 +106,8 @@ void TFOrdersGetParam::setSettings(const orders::sync::DateWindowSettings &setti
 
 orders::sync::DateWindowSettings TFOrdersGetParam::settings() const
 {
-    return {DTFrom->date(), DTTo->date(), CBAutoFrom->isChecked(), CBAutoTo->isChecked(), CBAutoClear->isChecked()};
+    return {DTFrom->date(), DTTo->date(), CBAutoFrom->isChecked(), CBAutoTo->isChecked(),
+            CBAutoClear->isChecked()};
 }
 
 void TFOrdersGetParam::followChecks()
@@ -144,3 +147,5 @@ void TFOrderNote::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     MNote->setFocus();
 }
+
+} // namespace orders

@@ -13,6 +13,8 @@ class QCheckBox;
 class QDateEdit;
 class QPlainTextEdit;
 
+namespace orders {
+
 class TFOrderSendNote : public QDialog
 {
     Q_OBJECT
@@ -63,3 +65,5 @@ protected:
 private:
     QPlainTextEdit *MNote;
 };
+
+} // namespace orders

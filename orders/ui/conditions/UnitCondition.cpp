@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 TFCondition::TFCondition(platform::KeptWindows &kept, const core::ListWindowHost &host,
                          const core::OpenShop &shop, QWidget *parent)
     : core::TreeValuesWindow({.window = u"TFCondition"_s,
@@ -94,7 +96,10 @@ void TFCondition::loadPanel(qint64 id, bool)
 
 QVariantMap TFCondition::panelValues()
 {
-    orders::ConditionPanel panel{MDescr->toPlainText(),  ESuma->text(),         orders::currencyLookupKey(CBSumaCurrID),
-                                 EProc->text(),          EMultiplexHow->text(), EMultiplexHowTax->text()};
+    orders::ConditionPanel panel{
+        MDescr->toPlainText(), ESuma->text(),         orders::currencyLookupKey(CBSumaCurrID),
+        EProc->text(),         EMultiplexHow->text(), EMultiplexHowTax->text()};
     return orders::conditionPanelValues(panel, CBSumaCurrID->count() > 0);
 }
+
+} // namespace orders

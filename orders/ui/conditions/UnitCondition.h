@@ -15,6 +15,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace orders {
+
 class TFCondition : public core::TreeValuesWindow
 {
     Q_OBJECT
@@ -42,3 +44,5 @@ private:
     QLineEdit *EMultiplexHow = nullptr;
     QLineEdit *EMultiplexHowTax = nullptr;
 };
+
+} // namespace orders

@@ -37,6 +37,8 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace orders {
 using Column = core::db::GridColumn;
 namespace customers = orders::customers;
 
@@ -79,10 +81,18 @@ QList<Column> customerColumns()
             money(u"suma"_s, u"Скидка|Сумма"_s, 100),
             {.field = u"category_name"_s, .title = u"Категория скидки"_s, .width = 130},
             money(u"orders_suma"_s, u"Общая сумма заказов"_s, 190),
-            {.field = u"rules_allow"_s, .title = u"Автоназначение скидок и их категорий"_s, .width = 260,
-             .kind = Column::Kind::Lookup, .lookup = {{0, u"Запрещено"_s}, {1, u"Разрешено"_s}}},
-            {.field = u"reg_date"_s, .title = u"Дата регистрации"_s, .width = 125, .kind = Column::Kind::DateTime},
-            {.field = u"last_date"_s, .title = u"Дата последней покупки"_s, .width = 170,
+            {.field = u"rules_allow"_s,
+             .title = u"Автоназначение скидок и их категорий"_s,
+             .width = 260,
+             .kind = Column::Kind::Lookup,
+             .lookup = {{0, u"Запрещено"_s}, {1, u"Разрешено"_s}}},
+            {.field = u"reg_date"_s,
+             .title = u"Дата регистрации"_s,
+             .width = 125,
+             .kind = Column::Kind::DateTime},
+            {.field = u"last_date"_s,
+             .title = u"Дата последней покупки"_s,
+             .width = 170,
              .kind = Column::Kind::DateTime}};
 }
 
@@ -172,11 +182,12 @@ void TFClient::buildActions()
         });
         return action;
     };
-    make(u"AClientSearch"_s, u"Запрос покупателей"_s, QStyle::SP_BrowserReload, [this] { AClientSearchExecute(); });
+    make(u"AClientSearch"_s, u"Запрос покупателей"_s, QStyle::SP_BrowserReload,
+         [this] { AClientSearchExecute(); });
     make(u"AUpdateChanges"_s, u"Обновить параметры покупателей"_s, QStyle::SP_ArrowUp,
          [this] { AUpdateChangesExecute(); });
-    make(u"AClientParamSet"_s, u"Установка параметров для выбранных покупателей"_s, QStyle::SP_FileDialogDetailedView,
-         [this] { AClientParamSetExecute(); });
+    make(u"AClientParamSet"_s, u"Установка параметров для выбранных покупателей"_s,
+         QStyle::SP_FileDialogDetailedView, [this] { AClientParamSetExecute(); });
     make(u"ARemoveClients"_s, u"Удалить выбранных покупателей"_s, QStyle::SP_TrashIcon,
          [this] { ARemoveClientsExecute(); });
     make(u"ACopyId"_s, u"Копировать ID"_s, QStyle::SP_FileIcon, [this] { copyColumn(u"id"_s); });
@@ -184,7 +195,8 @@ void TFClient::buildActions()
     make(u"ACopyPass"_s, u"Копировать пароль"_s, QStyle::SP_FileIcon, [this] { copyColumn(u"pass"_s); });
     make(u"ACopyEmail"_s, u"Копировать E-mail"_s, QStyle::SP_FileIcon, [this] { copyColumn(u"email"_s); });
     make(u"ASendMail"_s, u"Отправить письмо"_s, QStyle::SP_DialogOkButton, [this] { sendMail(); });
-    make(u"AFormDesign"_s, u"Видимость столбцов"_s, QStyle::SP_FileDialogListView, [this] { DBClient->editColumns(); });
+    make(u"AFormDesign"_s, u"Видимость столбцов"_s, QStyle::SP_FileDialogListView,
+         [this] { DBClient->editColumns(); });
 
     m_toolBar->addAction(m_actions.value(u"AClientSearch"_s));
     m_toolBar->addAction(m_actions.value(u"AUpdateChanges"_s));
@@ -230,14 +242,16 @@ void TFClient::buildGrids()
     // Enter and a double click set parameters, Delete removes.
     core::routeGridKeys(DBClient, this, nullptr, m_actions.value(u"ARemoveClients"_s), nullptr, nullptr,
                         m_actions.value(u"AClientParamSet"_s));
-    connect(DBClient, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { showCell(DBClient, index); });
+    connect(DBClient, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { showCell(DBClient, index); });
     connect(DBClientField, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { showCell(DBClientField, index); });
 
     auto *menu = new QMenu(DBClient);
     menu->setObjectName(u"PMClient"_s);
-    for (const QString &name : {u"ACopyId"_s, u"ACopyLogin"_s, u"ACopyPass"_s, u"ACopyEmail"_s, u"ASendMail"_s,
-                                QString(), u"AClientParamSet"_s, u"ARemoveClients"_s, QString(), u"AFormDesign"_s}) {
+    for (const QString &name :
+         {u"ACopyId"_s, u"ACopyLogin"_s, u"ACopyPass"_s, u"ACopyEmail"_s, u"ASendMail"_s, QString(),
+          u"AClientParamSet"_s, u"ARemoveClients"_s, QString(), u"AFormDesign"_s}) {
         if (name.isEmpty())
             menu->addSeparator();
         else
@@ -341,7 +355,8 @@ void TFClient::loadFields()
     platform::guarded(
         this,
         [this] {
-            QClientField->setQuery(m_shop.database, customers::customerFieldsSql(), {DBClient->currentKey()}, u"id"_s);
+            QClientField->setQuery(m_shop.database, customers::customerFieldsSql(), {DBClient->currentKey()},
+                                   u"id"_s);
         },
         title());
 }
@@ -353,7 +368,8 @@ void TFClient::refreshEnabling()
     m_actions.value(u"AClientSearch"_s)->setEnabled(!m_busy);
     for (const QString &name : {u"AUpdateChanges"_s, u"AClientParamSet"_s, u"ARemoveClients"_s})
         m_actions.value(name)->setEnabled(rows && !m_busy);
-    for (const QString &name : {u"ACopyId"_s, u"ACopyLogin"_s, u"ACopyPass"_s, u"ACopyEmail"_s, u"ASendMail"_s})
+    for (const QString &name :
+         {u"ACopyId"_s, u"ACopyLogin"_s, u"ACopyPass"_s, u"ACopyEmail"_s, u"ASendMail"_s})
         m_actions.value(name)->setEnabled(current && !m_busy);
     m_actions.value(u"AFormDesign"_s)->setEnabled(!m_busy);
     BClose->setEnabled(!m_busy);
@@ -388,8 +404,9 @@ void TFClient::AClientSearchExecute()
         return;
     closeLists();
     const core::channel::Request request =
-        query->criteria ? customers::searchCustomersRequest(m_policy, customers::criteriaString(*query->criteria))
-                        : customers::allCustomersRequest(m_policy);
+        query->criteria
+            ? customers::searchCustomersRequest(m_policy, customers::criteriaString(*query->criteria))
+            : customers::allCustomersRequest(m_policy);
     setBusy(true);
     core::channel::Reply reply = m_storefront.channel().send(request);
     if (!reply.ok()) {
@@ -418,7 +435,8 @@ void TFClient::AClientSearchExecute()
     if (incomplete) {
         platform::Messages::warning(this,
                                     u"Найдено покупателей по вашему запросу: %1. Удалось загрузить: %2. "
-                                    "Рекомендуем уточнить поисковый запрос."_s.arg(total).arg(transfer),
+                                    "Рекомендуем уточнить поисковый запрос."_s.arg(total)
+                                        .arg(transfer),
                                     title());
     }
 }
@@ -434,7 +452,8 @@ void TFClient::AUpdateChangesExecute()
         return;
     }
     setBusy(true);
-    const core::channel::Reply reply = m_storefront.channel().send(customers::saveCustomersRequest(m_policy, records));
+    const core::channel::Reply reply =
+        m_storefront.channel().send(customers::saveCustomersRequest(m_policy, records));
     setBusy(false);
     if (!reply.ok())
         return; // every mark stays for the next try
@@ -464,8 +483,7 @@ void TFClient::AClientParamSetExecute()
     const qint64 key = DBClient->currentKey();
     if (DBClient->selectedCount() == 0)
         DBClient->selection()->selectRow(row);
-    const std::optional<customers::BulkParameters> parameters =
-        m_param->ask(categories, current);
+    const std::optional<customers::BulkParameters> parameters = m_param->ask(categories, current);
     if (!parameters)
         return;
     customers::applyBulkParameters(m_shop.database, ids, *parameters);
@@ -513,7 +531,8 @@ void TFClient::sendMail()
     const QString address = QClient->value(row, u"email"_s).toString().trimmed();
     if (!platform::openMailTo(address)) {
         platform::Messages::error(
-            this, u"Не удалось открыть письмо по адресу \"%1\": адрес не подходит для письма."_s.arg(address), title());
+            this, u"Не удалось открыть письмо по адресу \"%1\": адрес не подходит для письма."_s.arg(address),
+            title());
     }
 }
 
@@ -546,3 +565,5 @@ void TFClient::done(int result)
     }
     QDialog::done(result);
 }
+
+} // namespace orders

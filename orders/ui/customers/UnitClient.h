@@ -26,8 +26,6 @@ class QPushButton;
 class QSplitter;
 class QToolBar;
 class QToolButton;
-class TFClientParam;
-class TFClientSearch;
 
 namespace core {
 class DataGrid;
@@ -35,6 +33,11 @@ namespace db {
 class SqlGridModel;
 }
 } // namespace core
+
+namespace orders {
+
+class TFClientParam;
+class TFClientSearch;
 
 class TFClient : public QDialog
 {
@@ -102,3 +105,5 @@ private:
     TFClientSearch *m_search = nullptr;
     TFClientParam *m_param = nullptr;
 };
+
+} // namespace orders

@@ -15,6 +15,8 @@
 using namespace Qt::StringLiterals;
 namespace customers = orders::customers;
 
+namespace orders {
+
 namespace {
 
 QDateEdit *paramDatePicker(QWidget *parent, const QString &name)
@@ -96,14 +98,16 @@ TFClientParam::TFClientParam(QWidget *parent) : QDialog(parent)
     connect(BOk, &QPushButton::clicked, this, &TFClientParam::BOkClick);
 
     // Changing a value ticks its own row.
-    for (const auto &[edit, box] : {std::pair{EProc, CBProc}, std::pair{ESuma, CBSuma}, std::pair{EOrdersSuma, CBOrdersSuma}})
+    for (const auto &[edit, box] :
+         {std::pair{EProc, CBProc}, std::pair{ESuma, CBSuma}, std::pair{EOrdersSuma, CBOrdersSuma}})
         connect(edit, &QLineEdit::textEdited, box, [box] { box->setChecked(true); });
     connect(DBCBDiscCat, &QComboBox::activated, CBCategory, [this] { CBCategory->setChecked(true); });
     connect(BDiscCatClear, &QToolButton::clicked, this, [this] {
         DBCBDiscCat->setCurrentIndex(-1);
         CBCategory->setChecked(true);
     });
-    connect(CBRulesAllow, &QComboBox::activated, CBRulesAllowCheck, [this] { CBRulesAllowCheck->setChecked(true); });
+    connect(CBRulesAllow, &QComboBox::activated, CBRulesAllowCheck,
+            [this] { CBRulesAllowCheck->setChecked(true); });
     connect(DTLastDate, &QDateEdit::userDateChanged, CBLastDate, [this] { CBLastDate->setChecked(true); });
     connect(DTRegDate, &QDateEdit::userDateChanged, CBRegDate, [this] { CBRegDate->setChecked(true); });
     resize(sizeHint().expandedTo(QSize(440, 0)));
@@ -132,12 +136,13 @@ void TFClientParam::prefill(const QVariantMap &customer)
         DTLastDate->setDate(storedDate(customer.value(u"last_date"_s)));
         DTRegDate->setDate(storedDate(customer.value(u"reg_date"_s)));
     }
-    for (QCheckBox *box : {CBProc, CBSuma, CBCategory, CBOrdersSuma, CBRulesAllowCheck, CBLastDate, CBRegDate})
+    for (QCheckBox *box :
+         {CBProc, CBSuma, CBCategory, CBOrdersSuma, CBRulesAllowCheck, CBLastDate, CBRegDate})
         box->setChecked(false);
 }
 
 std::optional<customers::BulkParameters> TFClientParam::ask(const QList<customers::Choice> &categories,
-                                                             const QVariantMap &customer)
+                                                            const QVariantMap &customer)
 {
     setCategories(categories);
     prefill(customer);
@@ -149,7 +154,8 @@ std::optional<customers::BulkParameters> TFClientParam::ask(const QList<customer
 void TFClientParam::BOkClick()
 {
     bool any = false;
-    for (QCheckBox *box : {CBProc, CBSuma, CBCategory, CBOrdersSuma, CBRulesAllowCheck, CBLastDate, CBRegDate})
+    for (QCheckBox *box :
+         {CBProc, CBSuma, CBCategory, CBOrdersSuma, CBRulesAllowCheck, CBLastDate, CBRegDate})
         any = any || box->isChecked();
     // Nothing ticked: nothing to write, as if cancelled.
     if (!any) {
@@ -184,3 +190,5 @@ customers::BulkParameters TFClientParam::parameters() const
         p.regDate = DTRegDate->date();
     return p;
 }
+
+} // namespace orders

@@ -18,6 +18,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace orders {
+
 class TFClientParam : public QDialog
 {
     Q_OBJECT
@@ -59,3 +61,5 @@ private:
     QPushButton *BOk;
     QPushButton *BCancel;
 };
+
+} // namespace orders

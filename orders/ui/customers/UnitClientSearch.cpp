@@ -17,6 +17,8 @@
 using namespace Qt::StringLiterals;
 namespace customers = orders::customers;
 
+namespace orders {
+
 namespace {
 
 const QStringList kComparisons{QString(), u"="_s, u"<"_s, u">"_s, u"<>"_s};
@@ -141,7 +143,8 @@ TFClientSearch::TFClientSearch(QWidget *parent) : QDialog(parent)
     BCancel = skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     connect(BSearch, &QPushButton::clicked, this, &TFClientSearch::BSearchClick);
     connect(BAll, &QPushButton::clicked, this, &TFClientSearch::BAllClick);
-    connect(BReset, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BResetClick(); }); });
+    connect(BReset, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [this] { BResetClick(); }); });
     connect(BDiscCatClear, &QToolButton::clicked, this, [this] {
         m_categoryKey.reset();
         DBCBDiscCat->setCurrentIndex(-1);
@@ -175,7 +178,8 @@ void TFClientSearch::chooseKey(QComboBox *box, std::optional<qint64> &key)
         key = box->currentData().toLongLong();
 }
 
-void TFClientSearch::fillBox(QComboBox *box, const QList<customers::Choice> &choices, std::optional<qint64> key)
+void TFClientSearch::fillBox(QComboBox *box, const QList<customers::Choice> &choices,
+                             std::optional<qint64> key)
 {
     m_filling = true;
     box->clear();
@@ -263,3 +267,5 @@ customers::CustomerCriteria TFClientSearch::criteria() const
     c.fieldValue = EFieldValue->text();
     return c;
 }
+
+} // namespace orders

@@ -19,6 +19,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace orders {
+
 class TFClientSearch : public QDialog
 {
     Q_OBJECT
@@ -86,3 +88,5 @@ private:
     QPushButton *BReset;
     QPushButton *BCancel;
 };
+
+} // namespace orders

@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace orders {
 using orders::DeliveryTable;
 
 namespace {
@@ -90,7 +92,9 @@ TFDelivery::TFDelivery(platform::KeptWindows &kept, const core::ListWindowHost &
               };
               setup.reloadValues = [this](qint64) { reloadGrids(); };
               setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys,
-                                           Qt::KeyboardModifiers modifiers) { rowsDropped(nodeId, keys, modifiers); };
+                                           Qt::KeyboardModifiers modifiers) {
+                  rowsDropped(nodeId, keys, modifiers);
+              };
               setup.host = host;
               return setup;
           }(),
@@ -173,7 +177,8 @@ void TFDelivery::buildGrids(QWidget *area)
         grid->setGridModel(model);
         grid->setDragEnabled(true);
         grid->setFitToWidth(true);
-        grid->setToolTip(u"Копирование: выделите строки и, удерживая Ctrl, перетащите их на другой вариант доставки"_s);
+        grid->setToolTip(
+            u"Копирование: выделите строки и, удерживая Ctrl, перетащите их на другой вариант доставки"_s);
         grid->viewport()->installEventFilter(this);
         boxLayout->addWidget(bar);
         boxLayout->addWidget(grid, 1);
@@ -184,11 +189,12 @@ void TFDelivery::buildGrids(QWidget *area)
     m_rates = new RateGridModel(this);
     m_rates->setColumns({gridColumn(u"tax_from"_s, u"Суммарная такса от"_s, 140, Kind::Money),
                          gridColumn(u"multiplex"_s, u"Тариф"_s, 140, Kind::Money)});
-    QToolBar *rateBar = group(u"Слагаемое №3: суммарная такса, умноженная на  тариф"_s, u"DBValues"_s, m_rates,
-                              DBValues);
-    AddValue = core::makeGridAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
-    EditValue =
-        core::makeGridAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
+    QToolBar *rateBar =
+        group(u"Слагаемое №3: суммарная такса, умноженная на  тариф"_s, u"DBValues"_s, m_rates, DBValues);
+    AddValue =
+        core::makeGridAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
+    EditValue = core::makeGridAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s,
+                                     SP::SP_FileDialogDetailedView);
     DelValue = core::makeGridAction(DBValues, u"DelValue"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
     core::placeGridActions(rateBar, DBValues, {{AddValue, EditValue, DelValue}});
     core::routeGridKeys(DBValues, this, AddValue, DelValue, nullptr, nullptr, EditValue);
@@ -199,11 +205,12 @@ void TFDelivery::buildGrids(QWidget *area)
                          gridColumn(u"curr_name"_s, u"Валюта"_s, 80, Kind::Text)});
     QToolBar *costBar = group(u"Слагаемое №4: фиксированная сумма при заказе на сумму"_s, u"DBDeliveryCost"_s,
                               m_costs, DBDeliveryCost);
-    AAddDeliCost =
-        core::makeGridAction(DBDeliveryCost, u"AAddDeliCost"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
+    AAddDeliCost = core::makeGridAction(DBDeliveryCost, u"AAddDeliCost"_s, u"Добавить значение"_s,
+                                        SP::SP_FileDialogNewFolder);
     AEditDeliCost = core::makeGridAction(DBDeliveryCost, u"AEditDeliCost"_s, u"Редактировать значение"_s,
                                          SP::SP_FileDialogDetailedView);
-    ADelDeliCost = core::makeGridAction(DBDeliveryCost, u"ADelDeliCost"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
+    ADelDeliCost =
+        core::makeGridAction(DBDeliveryCost, u"ADelDeliCost"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
     core::placeGridActions(costBar, DBDeliveryCost, {{AAddDeliCost, AEditDeliCost, ADelDeliCost}});
     core::routeGridKeys(DBDeliveryCost, this, AAddDeliCost, ADelDeliCost, nullptr, nullptr, AEditDeliCost);
 
@@ -231,9 +238,8 @@ void TFDelivery::showEvent(QShowEvent *event)
     m_isItem = false;
     m_dragFrom = 0;
     // The currencies come first, so the node shown at opening finds its own.
-    platform::guarded(this, [this] {
-        orders::fillCurrencyLookup(CBSumaCurrID, orders::currencyChoices(m_shop.database));
-    });
+    platform::guarded(
+        this, [this] { orders::fillCurrencyLookup(CBSumaCurrID, orders::currencyChoices(m_shop.database)); });
     core::TreeListEditor::showEvent(event);
     SaveToXML->setEnabled(tree()->currentItem() != nullptr);
 }
@@ -279,7 +285,8 @@ void TFDelivery::reloadGrid(DeliveryTable rows, qint64 selectKey)
     }
     platform::guarded(this, [&] {
         model->setQuery(m_shop.database,
-                        rows == DeliveryTable::Rates ? orders::deliveryRateListSql() : orders::deliveryCostListSql(),
+                        rows == DeliveryTable::Rates ? orders::deliveryRateListSql()
+                                                     : orders::deliveryCostListSql(),
                         {currentId()}, u"id"_s);
     });
     if (model->rowCount() == 0)
@@ -321,7 +328,8 @@ void TFDelivery::addOrEditRate(qint64 rowId)
     orders::DeliveryRate rate;
     if (rowId > 0) {
         std::optional<orders::DeliveryRate> stored;
-        if (!platform::guarded(this, [&] { stored = orders::readDeliveryRate(m_shop.database, rowId); }) || !stored)
+        if (!platform::guarded(this, [&] { stored = orders::readDeliveryRate(m_shop.database, rowId); }) ||
+            !stored)
             return;
         rate = *stored;
     }
@@ -330,7 +338,9 @@ void TFDelivery::addOrEditRate(qint64 rowId)
         return;
     qint64 id = 0;
     // A clash is refused with its message; the grid stays as it was.
-    if (!platform::guarded(this, [&] { id = orders::storeDeliveryRate(m_shop.database, variant, rowId, m_rateDialog->rate()); }))
+    if (!platform::guarded(this, [&] {
+            id = orders::storeDeliveryRate(m_shop.database, variant, rowId, m_rateDialog->rate());
+        }))
         return;
     reloadGrid(DeliveryTable::Rates, id);
     updateRowButtons();
@@ -343,7 +353,8 @@ void TFDelivery::addOrEditCost(qint64 rowId)
         return;
     std::optional<orders::DeliveryCost> stored;
     if (rowId > 0) {
-        if (!platform::guarded(this, [&] { stored = orders::readDeliveryCost(m_shop.database, rowId); }) || !stored)
+        if (!platform::guarded(this, [&] { stored = orders::readDeliveryCost(m_shop.database, rowId); }) ||
+            !stored)
             return;
     }
     // A new row keeps the currency of the dialog's previous use.
@@ -351,7 +362,8 @@ void TFDelivery::addOrEditCost(qint64 rowId)
     if (!typed)
         return;
     qint64 id = 0;
-    if (!platform::guarded(this, [&] { id = orders::storeDeliveryCost(m_shop.database, variant, rowId, *typed); }))
+    if (!platform::guarded(this,
+                           [&] { id = orders::storeDeliveryCost(m_shop.database, variant, rowId, *typed); }))
         return;
     reloadGrid(DeliveryTable::Costs, id);
     updateRowButtons();
@@ -454,8 +466,8 @@ void TFDelivery::SaveToXMLExecute()
     tree()->finishEdit();
     if (!tree()->currentItem() || currentId() <= 0)
         return;
-    const QString path = platform::Messages::saveFileName(this, u"Сохранить набор доставок в файл"_s, QString(),
-                                                          kBranchFilter, u"kxd"_s);
+    const QString path = platform::Messages::saveFileName(this, u"Сохранить набор доставок в файл"_s,
+                                                          QString(), kBranchFilter, u"kxd"_s);
     if (path.isEmpty())
         return;
     // The file holds the fields as they stand on the screen.
@@ -470,8 +482,8 @@ void TFDelivery::SaveToXMLExecute()
 void TFDelivery::LoadFromXMLExecute()
 {
     tree()->finishEdit();
-    const QString path = platform::Messages::openFileName(this, u"Загрузка набора доставок из файла"_s, QString(),
-                                                          kBranchFilter);
+    const QString path = platform::Messages::openFileName(this, u"Загрузка набора доставок из файла"_s,
+                                                          QString(), kBranchFilter);
     if (path.isEmpty())
         return;
     PanelCycle();
@@ -491,5 +503,8 @@ void TFDelivery::LoadFromXMLExecute()
     FormShow();
     SaveToXML->setEnabled(tree()->currentItem() != nullptr);
     if (!failure.isEmpty())
-        platform::Messages::error(this, u"Набор доставок не загружен из файла \"%1\": %2"_s.arg(path, failure));
+        platform::Messages::error(this,
+                                  u"Набор доставок не загружен из файла \"%1\": %2"_s.arg(path, failure));
 }
+
+} // namespace orders

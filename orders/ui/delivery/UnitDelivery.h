@@ -15,8 +15,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class TFDeliveryCost;
-class TFDeliveryMultiplex;
 
 namespace core {
 class DataGrid;
@@ -28,6 +26,11 @@ class SqlGridModel;
 namespace platform {
 class KeptWindows;
 }
+
+namespace orders {
+
+class TFDeliveryCost;
+class TFDeliveryMultiplex;
 
 class TFDelivery : public core::TreeListEditor
 {
@@ -98,3 +101,5 @@ private:
     QAction *AEditDeliCost = nullptr;
     QAction *ADelDeliCost = nullptr;
 };
+
+} // namespace orders

@@ -15,6 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 QPushButton *addOkCancel(QDialog *dialog, platform::DialogSkeleton &skeleton)
@@ -101,9 +103,8 @@ void TFDeliveryCost::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    platform::guarded(this, [this] {
-        orders::fillCurrencyLookup(CBCostCurrID, orders::currencyChoices(m_shop.database));
-    });
+    platform::guarded(
+        this, [this] { orders::fillCurrencyLookup(CBCostCurrID, orders::currencyChoices(m_shop.database)); });
     orders::setCurrencyLookupKey(CBCostCurrID, m_costCurrId);
     ESumFrom->setFocus();
     ESumFrom->selectAll();
@@ -114,3 +115,5 @@ void TFDeliveryCost::done(int result)
     m_costCurrId = orders::currencyLookupKey(CBCostCurrID);
     QDialog::done(result);
 }
+
+} // namespace orders

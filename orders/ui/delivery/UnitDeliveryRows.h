@@ -15,6 +15,8 @@
 class QComboBox;
 class QLineEdit;
 
+namespace orders {
+
 class TFDeliveryMultiplex : public QDialog
 {
     Q_OBJECT
@@ -65,3 +67,5 @@ private:
     QLineEdit *ECost = nullptr;
     QComboBox *CBCostCurrID = nullptr;
 };
+
+} // namespace orders

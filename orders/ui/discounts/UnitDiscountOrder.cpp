@@ -28,6 +28,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 core::db::GridColumn discountColumn(const QString &field, const QString &title, int width, bool money)
@@ -177,9 +179,8 @@ void TFDiscountOrder::CBDiscountTypeClick()
 
 void TFDiscountOrder::reload(qint64 currentId)
 {
-    platform::guarded(this, [&] {
-        m_model->setQuery(m_shop.database, orders::orderDiscountListSql(), {}, u"id"_s);
-    });
+    platform::guarded(
+        this, [&] { m_model->setQuery(m_shop.database, orders::orderDiscountListSql(), {}, u"id"_s); });
     if (m_model->rowCount() == 0)
         return;
     if (currentId > 0 && m_model->findKey(currentId) >= 0)
@@ -295,7 +296,8 @@ void TFDiscountOrder::done(int result)
     // Edits whose save was refused keep the window open.
     if (!settleEdits())
         return;
-    platform::guarded(this, [this] { orders::setCumulativeDiscounts(m_shop.database, CBDiscountType->isChecked()); });
+    platform::guarded(
+        this, [this] { orders::setCumulativeDiscounts(m_shop.database, CBDiscountType->isChecked()); });
     m_model->clear();
     QDialog::done(result);
 }
@@ -310,3 +312,5 @@ bool TFDiscountOrder::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace orders

@@ -27,6 +27,8 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace orders {
+
 class TFDiscountOrder : public QDialog
 {
     Q_OBJECT
@@ -76,3 +78,5 @@ private:
     QAction *ADel = nullptr;
     QCheckBox *CBDiscountType = nullptr;
 };
+
+} // namespace orders

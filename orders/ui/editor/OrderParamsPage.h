@@ -19,11 +19,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTimeEdit;
 class QVBoxLayout;
+
+namespace orders {
+
 class TFSetCondition;
 class TFSetDelivery;
 class TFSetPayment;
-
-namespace orders {
 
 class OrderParamsPage : public OrderEditPage
 {

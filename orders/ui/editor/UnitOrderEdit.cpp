@@ -33,8 +33,6 @@ std::optional<int> runOrderEdit(platform::KeptWindows &kept, QWidget *owner, con
     return editor.savedFolder();
 }
 
-} // namespace orders
-
 TFOrderEdit::TFOrderEdit(QWidget *parent, platform::KeptWindows &kept, const core::ListWindowHost &host,
                          const core::StorefrontServices &storefront)
     : QDialog(parent), m_order{.kept = kept, .host = host}
@@ -249,3 +247,5 @@ void TFOrderEdit::done(int result)
     m_customer->clear();
     QDialog::done(result);
 }
+
+} // namespace orders

@@ -41,8 +41,6 @@ struct OrderEditInput
 std::optional<int> runOrderEdit(platform::KeptWindows &kept, QWidget *owner, const core::OpenShop &shop,
                                 const OrderEditInput &input);
 
-} // namespace orders
-
 class TFOrderEdit : public QDialog
 {
     Q_OBJECT
@@ -91,3 +89,5 @@ private:
     QToolButton *TBServer = nullptr;
     QProgressBar *PBLoad = nullptr;
 };
+
+} // namespace orders

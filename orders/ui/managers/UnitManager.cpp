@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 const QString kManagerCaption = u"Менеджеры магазина"_s;
@@ -102,8 +104,14 @@ TFManagerParam::TFManagerParam(QWidget *parent) : QDialog(parent)
 
 orders::managers::ManagerFields TFManagerParam::fields() const
 {
-    return {EName->text(),       ELogin->text(),           EPass->text(),          EEmailFull->text(),
-            EEmailShort->text(), CBCharsetFull->currentText(), CBCharsetShort->currentText(), m_passwordUnread};
+    return {EName->text(),
+            ELogin->text(),
+            EPass->text(),
+            EEmailFull->text(),
+            EEmailShort->text(),
+            CBCharsetFull->currentText(),
+            CBCharsetShort->currentText(),
+            m_passwordUnread};
 }
 
 void TFManagerParam::setFields(const orders::managers::ManagerFields &fields)
@@ -167,9 +175,8 @@ void TFManager::beforeOpen()
 {
     // A shop made by an earlier version keeps plain passwords: they go into
     // the secret store now, where a keyring runs.
-    platform::guarded(this, [this] {
-        core::passwords::movePlainPasswords(shop().database, platform::secretStore());
-    });
+    platform::guarded(
+        this, [this] { core::passwords::movePlainPasswords(shop().database, platform::secretStore()); });
     // Without a keyring the window works, but what is typed lasts only for
     // this run: said once per run.
     static bool toldNoKeyring = false;
@@ -224,9 +231,10 @@ void TFManager::ADelExecute()
     const QList<qint64> ids = grid()->selectedKeys();
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] {
-            orders::managers::deleteManagers(shop().database, platform::secretStore(), ids);
-        });
+        platform::guarded(
+            this, [&] { orders::managers::deleteManagers(shop().database, platform::secretStore(), ids); });
     }
     reopen();
 }
+
+} // namespace orders

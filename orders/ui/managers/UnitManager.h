@@ -13,6 +13,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace orders {
+
 class TFManagerParam : public QDialog
 {
     Q_OBJECT
@@ -66,3 +68,5 @@ private:
 
     TFManagerParam *ManagerParam = nullptr;
 };
+
+} // namespace orders

@@ -23,6 +23,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 TFPayment::TFPayment(platform::KeptWindows &kept, const core::ListWindowHost &host,
                      const core::OpenShop &shop, QWidget *parent)
     : core::TreeValuesWindow({.window = u"TFPayment"_s,
@@ -73,7 +75,8 @@ void TFPayment::buildPanel()
     CBDivision->setObjectName(u"CBDivision"_s);
     CBPrecision = new QCheckBox(u"Показывать стоимость с копейками"_s, PValues);
     CBPrecision->setObjectName(u"CBPrecision"_s);
-    CBInfoType = new QCheckBox(u"Информативная валюта. Оплата в данной валюте приниматься не будет."_s, PValues);
+    CBInfoType =
+        new QCheckBox(u"Информативная валюта. Оплата в данной валюте приниматься не будет."_s, PValues);
     CBInfoType->setObjectName(u"CBInfoType"_s);
     values->addWidget(CBDivision);
     values->addWidget(CBPrecision);
@@ -182,3 +185,5 @@ void TFPayment::BPaymentDeliveryClick()
         m_exclusions = new TFPaymentDelivery(this);
     m_exclusions->run(shop(), currentId());
 }
+
+} // namespace orders

@@ -13,11 +13,14 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TFPaymentDelivery;
 
 namespace platform {
 class KeptWindows;
 }
+
+namespace orders {
+
+class TFPaymentDelivery;
 
 class TFPayment : public core::TreeValuesWindow
 {
@@ -60,3 +63,5 @@ private:
     QCheckBox *CBOnline = nullptr;
     QPushButton *BPaymentDelivery = nullptr;
 };
+
+} // namespace orders

@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
@@ -177,9 +179,12 @@ void TFPaymentDelivery::mark(bool incompatible)
         for (const QTreeWidgetItem *node : std::as_const(below))
             ids.append(idOf(node));
         const platform::BusyCursor busy;
-        if (platform::guarded(this, [&] { orders::setExclusions(m_shop.database, m_paymentId, ids, incompatible); }))
+        if (platform::guarded(
+                this, [&] { orders::setExclusions(m_shop.database, m_paymentId, ids, incompatible); }))
             for (QTreeWidgetItem *node : std::as_const(below))
                 setPicture(node, to);
     }
     updateButtons();
 }
+
+} // namespace orders

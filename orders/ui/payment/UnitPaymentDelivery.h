@@ -13,6 +13,8 @@ class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace orders {
+
 class TFPaymentDelivery : public QDialog
 {
     Q_OBJECT
@@ -44,3 +46,5 @@ private:
     QAction *ADeliverySet = nullptr;
     QAction *ADeliveryUnset = nullptr;
 };
+
+} // namespace orders

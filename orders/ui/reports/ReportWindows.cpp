@@ -23,6 +23,8 @@
 using namespace Qt::StringLiterals;
 namespace reports = orders::reports;
 
+namespace orders {
+
 namespace {
 
 reports::ReportTexts reportTexts(const ArchiveOrdersView &view)
@@ -141,8 +143,6 @@ private:
 };
 
 } // namespace
-
-namespace orders {
 
 void attachReportActions(ArchiveOrdersView &view)
 {

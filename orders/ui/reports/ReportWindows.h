@@ -5,9 +5,9 @@
 // orders with its template picker TFArchivRepOrders), over orders/reports and
 // the report preview of platform/ui.
 
-class ArchiveOrdersView;
-
 namespace orders {
+
+class ArchiveOrdersView;
 
 // Binds AReportOrderSys (also Enter and a double click in the order grid),
 // AEditReportSys and AReportSelectOrders (F10) into the order file's panel.

@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 // Our user guide's page on report templates, in the program's data folder.
@@ -55,11 +57,13 @@ TFArchivRepOrders::TFArchivRepOrders(QWidget *parent) : QDialog(parent)
     skeleton.body()->addLayout(grid);
     skeleton.body()->addSpacing(8);
 
-    QPushButton *more = skeleton.addButton(u"Загрузить еще отчеты..."_s, platform::ButtonRole::Leading, u"BMore"_s);
+    QPushButton *more =
+        skeleton.addButton(u"Загрузить еще отчеты..."_s, platform::ButtonRole::Leading, u"BMore"_s);
     BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
     skeleton.addButton(u"О&тмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
 
-    connect(openFolder, &QToolButton::clicked, this, [this] { platform::guarded(this, [this] { SPOpenFolderClick(); }); });
+    connect(openFolder, &QToolButton::clicked, this,
+            [this] { platform::guarded(this, [this] { SPOpenFolderClick(); }); });
     connect(SpeedButton1, &QPushButton::clicked, this,
             [this] { platform::guarded(this, [this] { SpeedButton1Click(); }); });
     connect(more, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BMoreClick(); }); });
@@ -138,3 +142,5 @@ void TFArchivRepOrders::BOkClick()
     m_lastIndex = CBTemplate->currentIndex();
     accept();
 }
+
+} // namespace orders

@@ -12,6 +12,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace orders {
+
 class TFArchivRepOrders : public QDialog
 {
     Q_OBJECT
@@ -45,3 +47,5 @@ private:
     QPushButton *SpeedButton1 = nullptr;
     QPushButton *BOk = nullptr;
 };
+
+} // namespace orders

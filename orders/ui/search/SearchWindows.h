@@ -2,9 +2,9 @@
 
 // Finding orders: the order file's search action and its window.
 
-class ArchiveOrdersView;
-
 namespace orders {
+
+class ArchiveOrdersView;
 
 // Binds the search action into the order file's panel.
 void attachOrderSearch(ArchiveOrdersView &view);

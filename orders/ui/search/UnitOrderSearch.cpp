@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 const QString kSearchPlaceSection = u"ArchiveOrders"_s;
@@ -240,3 +242,5 @@ void TFOrderSearch::closeEvent(QCloseEvent *event)
     }
     QWidget::closeEvent(event);
 }
+
+} // namespace orders

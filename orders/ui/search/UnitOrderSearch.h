@@ -23,6 +23,8 @@ class OrderSearchClientPage;
 class OrderSearchExtraPage;
 } // namespace orders::ui
 
+namespace orders {
+
 class TFOrderSearch : public QWidget
 {
     Q_OBJECT
@@ -63,7 +65,7 @@ private:
     core::OpenShop m_shop;
     QString m_positionFile;
     bool m_firstShow = true;
-    bool m_byManager = false; // the order desk's tables hold no managers: never read them there
+    bool m_byManager = false;              // the order desk's tables hold no managers: never read them there
     QPointer<const QWidget> m_besideOwner; // placed at the owner's right edge, to be checked once shown
     QTabWidget *PCSearch;
     orders::ui::OrderSearchOrderPage *m_orderPage;
@@ -74,3 +76,5 @@ private:
     QPushButton *BReset;
     QPushButton *BReports;
 };
+
+} // namespace orders

@@ -52,9 +52,9 @@ TEST_F(CheckoutWindowsTest, ThePaymentMethodsButtonNeedsTheOpenerAndOpensThePaym
     ASSERT_TRUE(button->isEnabled());
     button->click();
     ASSERT_EQ(testsupport::responder().modals().size(), 1);
-    EXPECT_EQ(testsupport::responder().modals().first().className, u"TFPayment"_s);
+    EXPECT_EQ(testsupport::responder().modals().first().className, u"orders::TFPayment"_s);
     EXPECT_EQ(testsupport::responder().modals().first().caption, u"Способы оплаты"_s);
-    EXPECT_EQ(kept->existing<TFPayment>()->parentWidget(), &main) << "made for the main window";
+    EXPECT_EQ(kept->existing<orders::TFPayment>()->parentWidget(), &main) << "made for the main window";
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 const QString kClientFieldCaption = u"Поля регистрации покупателей"_s;
@@ -156,13 +158,17 @@ void TFClientField::buildPanel(platform::KeptWindows &kept)
 
     using SP = QStyle::StandardPixmap;
     AAddSet = core::makeGridAction(DBSet, u"AAddSet"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
-    AEditSet = core::makeGridAction(DBSet, u"AEditSet"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
+    AEditSet = core::makeGridAction(DBSet, u"AEditSet"_s, u"Редактировать значение"_s,
+                                    SP::SP_FileDialogDetailedView);
     ADelSet = core::makeGridAction(DBSet, u"ADelSet"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
     AUpSet = core::makeGridAction(DBSet, u"AUpSet"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
     ADownSet = core::makeGridAction(DBSet, u"ADownSet"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    ASortAZ = core::makeGridAction(DBSet, u"ASortAZ"_s, u"Отсортировать по возрастанию"_s, SP::SP_TitleBarShadeButton);
-    ASortZA = core::makeGridAction(DBSet, u"ASortZA"_s, u"Отсортировать по убыванию"_s, SP::SP_TitleBarUnshadeButton);
-    core::placeGridActions(bar, DBSet, {{AAddSet, AEditSet, ADelSet}, {AUpSet, ADownSet}, {ASortAZ, ASortZA}});
+    ASortAZ = core::makeGridAction(DBSet, u"ASortAZ"_s, u"Отсортировать по возрастанию"_s,
+                                   SP::SP_TitleBarShadeButton);
+    ASortZA = core::makeGridAction(DBSet, u"ASortZA"_s, u"Отсортировать по убыванию"_s,
+                                   SP::SP_TitleBarUnshadeButton);
+    core::placeGridActions(bar, DBSet,
+                           {{AAddSet, AEditSet, ADelSet}, {AUpSet, ADownSet}, {ASortAZ, ASortZA}});
     connect(AAddSet, &QAction::triggered, this, &TFClientField::AAddSetExecute);
     connect(AEditSet, &QAction::triggered, this, &TFClientField::AEditSetExecute);
     connect(ADelSet, &QAction::triggered, this, &TFClientField::ADelSetExecute);
@@ -264,7 +270,8 @@ void TFClientField::AAddSetExecute()
     if (platform::Messages::runModal(ClientFieldSet) != QDialog::Accepted)
         return;
     qint64 id = 0;
-    platform::guarded(this, [&] { id = orders::addFieldValue(m_shop.database, m_fieldId, ClientFieldSet->value()); });
+    platform::guarded(
+        this, [&] { id = orders::addFieldValue(m_shop.database, m_fieldId, ClientFieldSet->value()); });
     reloadAndSelect(id, false);
 }
 
@@ -283,7 +290,8 @@ void TFClientField::AEditSetExecute()
 
 void TFClientField::ADelSetExecute()
 {
-    if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранные значения?"_s, kClientFieldCaption))
+    if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранные значения?"_s,
+                                      kClientFieldCaption))
         return;
     // Only the rows selected in the grid go; the current row alone does not.
     const QList<qint64> ids = DBSet->selectedKeys();
@@ -355,3 +363,5 @@ void TFClientField::done(int result)
     m_fieldId = 0;
     core::TreeListEditor::done(result);
 }
+
+} // namespace orders

@@ -22,6 +22,12 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace platform {
+class KeptWindows;
+}
+
+namespace orders {
+
 class TFClientFieldSet : public QDialog
 {
     Q_OBJECT
@@ -37,10 +43,6 @@ protected:
 private:
     QLineEdit *ESetValue = nullptr;
 };
-
-namespace platform {
-class KeptWindows;
-}
 
 class TFClientField : public core::TreeListEditor
 {
@@ -96,3 +98,5 @@ private:
     QAction *ASortZA = nullptr;
     QCheckBox *CBEmailReq = nullptr;
 };
+
+} // namespace orders

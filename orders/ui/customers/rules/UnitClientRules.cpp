@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 namespace {
 
 const QString kClientRulesCaption = u"Правила автоназначения скидок и их категорий"_s;
@@ -179,3 +181,5 @@ void TFClientRules::ARulesDelExecute()
     platform::guarded(this, [&] { orders::deleteDiscountRules(shop().database, ids); });
     reopen();
 }
+
+} // namespace orders

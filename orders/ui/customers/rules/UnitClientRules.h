@@ -11,6 +11,8 @@
 class QComboBox;
 class QLineEdit;
 
+namespace orders {
+
 class TFClientRulesAdd : public QDialog
 {
     Q_OBJECT
@@ -66,3 +68,5 @@ private:
 
     TFClientRulesAdd *ClientRulesAdd = nullptr;
 };
+
+} // namespace orders

@@ -73,8 +73,6 @@ std::optional<editor::DraftLine> runBasketLineEdit(platform::KeptWindows &kept,
     return dialog.editedLine();
 }
 
-} // namespace orders
-
 TFOrderEditGoods::TFOrderEditGoods(platform::KeptWindows &kept, const core::ListWindowHost &host,
                                    QWidget *parent)
     : QDialog(parent), m_kept(kept)
@@ -568,3 +566,5 @@ void TFOrderEditGoods::BOkClick()
         ModifyCode = orders::modifyCodeOf(m_modifiers);
     accept();
 }
+
+} // namespace orders

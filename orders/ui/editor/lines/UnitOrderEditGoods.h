@@ -55,8 +55,6 @@ std::optional<editor::DraftLine> runBasketLineEdit(platform::KeptWindows &kept,
                                                    const core::ListWindowHost &host, QWidget *owner,
                                                    const core::OpenShop &shop, const BasketLineInput &input);
 
-} // namespace orders
-
 class TFOrderEditGoods : public QDialog
 {
     Q_OBJECT
@@ -150,3 +148,5 @@ private:
     QLineEdit *m_totalProfit = nullptr;
     QColor m_normalText;
 };
+
+} // namespace orders

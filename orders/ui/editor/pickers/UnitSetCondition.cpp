@@ -2,6 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 TFSetCondition::TFSetCondition(const core::ListWindowHost &host, QWidget *parent)
     : core::TreePickerDialog({.objectName = u"TFSetCondition"_s,
                               .caption = u"Выбор дополнительных услуг"_s,
@@ -12,3 +14,5 @@ TFSetCondition::TFSetCondition(const core::ListWindowHost &host, QWidget *parent
                              parent)
 {
 }
+
+} // namespace orders

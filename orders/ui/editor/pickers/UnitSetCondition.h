@@ -6,6 +6,8 @@
 
 #include "core/widgets/TreePickerDialog.h"
 
+namespace orders {
+
 class TFSetCondition : public core::TreePickerDialog
 {
     Q_OBJECT
@@ -13,3 +15,5 @@ public:
     // `host`: the list-window host of the program that makes the picker (its maker's).
     explicit TFSetCondition(const core::ListWindowHost &host, QWidget *parent = nullptr);
 };
+
+} // namespace orders

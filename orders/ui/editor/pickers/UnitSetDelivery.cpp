@@ -2,6 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 TFSetDelivery::TFSetDelivery(const core::ListWindowHost &host, QWidget *parent)
     : core::TreePickerDialog({.objectName = u"TFSetDelivery"_s,
                               .caption = u"Выбор варианта доставки"_s,
@@ -12,3 +14,5 @@ TFSetDelivery::TFSetDelivery(const core::ListWindowHost &host, QWidget *parent)
                              parent)
 {
 }
+
+} // namespace orders

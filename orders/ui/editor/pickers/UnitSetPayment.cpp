@@ -2,6 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace orders {
+
 TFSetPayment::TFSetPayment(const core::ListWindowHost &host, QWidget *parent)
     : core::TreePickerDialog({.objectName = u"TFSetPayment"_s,
                               .caption = u"Выбор способа оплаты"_s,
@@ -12,3 +14,5 @@ TFSetPayment::TFSetPayment(const core::ListWindowHost &host, QWidget *parent)
                              parent)
 {
 }
+
+} // namespace orders

@@ -42,7 +42,7 @@ namespace {
 
 using channeltest::StoreRows;
 
-class ArchiveOrders : public channeltest::ShopWindowFixture<TFArchiveOrders>
+class ArchiveOrders : public channeltest::ShopWindowFixture<orders::TFArchiveOrders>
 {
 protected:
     void SetUp() override
@@ -59,12 +59,12 @@ protected:
     }
     void openWindow()
     {
-        window =
-            std::make_unique<TFArchiveOrders>(nullptr, kept, core::ListWindowHost{}, services(menu.get()));
+        window = std::make_unique<orders::TFArchiveOrders>(nullptr, kept, core::ListWindowHost{},
+                                                           services(menu.get()));
         window->setShop(shop);
         window->show();
     }
-    ArchiveOrdersView *panel() { return window->view(); }
+    orders::ArchiveOrdersView *panel() { return window->view(); }
     core::DataGrid *orders() { return testsupport::child<core::DataGrid>(window.get(), "DBOrders"); }
     void trigger(const QString &name)
     {

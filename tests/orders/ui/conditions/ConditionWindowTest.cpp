@@ -28,20 +28,21 @@ protected:
         testsupport::responder().reset();
         db = openNewShop();
         ASSERT_TRUE(exec(db, u"DELETE FROM currency"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO condition (id, name, tlevel, absindex, isfolder, suma, suma_curr_id, proc, "
-                             u"multiplex_how, multiplex_how_tax) VALUES (1, 'Упаковка', 0, 0, 0, 50, 7, 1.5, 2, 3), "
-                             u"(2, 'Сборка', 0, 1, 0, 0, 0, 0, 0, 0)"_s));
+        ASSERT_TRUE(exec(
+            db, u"INSERT INTO condition (id, name, tlevel, absindex, isfolder, suma, suma_curr_id, proc, "
+                u"multiplex_how, multiplex_how_tax) VALUES (1, 'Упаковка', 0, 0, 0, 50, 7, 1.5, 2, 3), "
+                u"(2, 'Сборка', 0, 1, 0, 0, 0, 0, 0, 0)"_s));
     }
     void TearDown() override
     {
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
-    static core::TreeEditorView *tree(TFCondition &window)
+    static core::TreeEditorView *tree(orders::TFCondition &window)
     {
         return child<core::TreeEditorView>(&window, "TVTable");
     }
-    void select(TFCondition &window, qint64 id)
+    void select(orders::TFCondition &window, qint64 id)
     {
         for (QTreeWidgetItemIterator it(tree(window)); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
@@ -65,10 +66,11 @@ TEST_P(ConditionCurrencyTest, AMissingCurrencyShowsNoneAndAnEmptyCurrencyTableIs
 {
     const CurrencyCase &c = GetParam();
     if (c.shopHasCurrencies) {
-        ASSERT_TRUE(exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 1)"_s));
+        ASSERT_TRUE(exec(
+            db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 1)"_s));
     }
     orderstest::TestKeptWindows kept;
-    TFCondition window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
+    orders::TFCondition window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.currentId(), 1);
@@ -76,20 +78,24 @@ TEST_P(ConditionCurrencyTest, AMissingCurrencyShowsNoneAndAnEmptyCurrencyTableIs
     EXPECT_EQ(child<QLineEdit>(&window, "EMultiplexHowTax")->text(), u"3,00"_s);
     child<QLineEdit>(&window, "EMultiplexHow")->setText(u"x"_s);
     select(window, 2);
-    EXPECT_EQ(scalar(db, u"SELECT suma_curr_id || '/' || multiplex_how || '/' || proc FROM condition WHERE id = 1"_s),
-              u"%1/0.0/1.5"_s.arg(c.storedAfter));
+    EXPECT_EQ(
+        scalar(db,
+               u"SELECT suma_curr_id || '/' || multiplex_how || '/' || proc FROM condition WHERE id = 1"_s),
+        u"%1/0.0/1.5"_s.arg(c.storedAfter));
     window.reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConditionCurrencyTest,
                          testing::Values(CurrencyCase{"WithCurrencies", true, 0},
                                          CurrencyCase{"WithoutCurrencies", false, 7}),
-                         [](const testing::TestParamInfo<CurrencyCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CurrencyCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ConditionWindowTest, ANewNodeIsAFolderAndDeletingAsks)
 {
     orderstest::TestKeptWindows kept;
-    TFCondition window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
+    orders::TFCondition window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     child<QAction>(&window, "AAddSec")->trigger();

@@ -43,15 +43,15 @@ using namespace dbtest;
 using channeltest::StoreRows;
 using orderstest::insertRow;
 using platform::Answer;
-using testsupport::ScriptedReply;
 using testsupport::responder;
+using testsupport::ScriptedReply;
 
 namespace {
 
 // A password that reads differently in UTF-8 and Windows-1251.
 const QString kSecret = u"Пароль-Ж7q"_s;
 
-class ClientCatalogue : public channeltest::ShopWindowFixture<TFClient>
+class ClientCatalogue : public channeltest::ShopWindowFixture<orders::TFClient>
 {
 protected:
     // The storefront's customers 1..n, registered on consecutive days of 2024
@@ -59,12 +59,14 @@ protected:
     void seedStoreCustomers(int count)
     {
         StoreRows clients{{u"id"_s, u"login"_s, u"pass"_s, u"email"_s, u"proc"_s, u"suma"_s, u"category_id"_s,
-                           u"category_name"_s, u"orders_suma"_s, u"reg_date"_s, u"last_date"_s, u"rules_allow"_s}};
+                           u"category_name"_s, u"orders_suma"_s, u"reg_date"_s, u"last_date"_s,
+                           u"rules_allow"_s}};
         StoreRows fields{{u"client_id"_s, u"id"_s, u"name"_s, u"value_text"_s, u"isfolder"_s, u"absindex"_s}};
         for (int id = 1; id <= count; ++id) {
             clients.rows.append(QVariantList{id, u"user%1"_s.arg(id), id == 1 ? kSecret : u"pw%1"_s.arg(id),
                                              u"u%1@example.ru"_s.arg(id), 0, 0, 0, QString(), u"100.5"_s,
-                                             u"2024-01-%1"_s.arg(id, 2, 10, QChar(u'0')), u"2024-02-01"_s, 1});
+                                             u"2024-01-%1"_s.arg(id, 2, 10, QChar(u'0')), u"2024-02-01"_s,
+                                             1});
             fields.rows.append(QVariantList{id, 1, u"Адрес"_s, QString(), 1, 1});
             fields.rows.append(QVariantList{id, 2, u"Город"_s, u"Город %1"_s.arg(id), 0, 2});
         }
@@ -74,7 +76,7 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFClient>(nullptr, core::ListWindowHost{}, services(menu.get()));
+        window = std::make_unique<orders::TFClient>(nullptr, core::ListWindowHost{}, services(menu.get()));
         window->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
         window->show();
     }
@@ -130,7 +132,7 @@ TEST_F(ClientCatalogue, AQueryOfAllLoadsTheCustomersWithTheirValuesNewestFirst)
     EXPECT_EQ(shown(0, u"orders_suma"_s), u"100,50"_s);
     EXPECT_EQ(shown(0, u"rules_allow"_s), u"Разрешено"_s);
     EXPECT_EQ(shown(0, u"reg_date"_s), u"03.01.2024"_s);
-    EXPECT_EQ(shown(0, u"pass"_s), TFClient::passwordMask());
+    EXPECT_EQ(shown(0, u"pass"_s), orders::TFClient::passwordMask());
     const int sumColumn = grid()->gridModel()->columnOf(u"suma"_s);
     EXPECT_EQ(grid()->gridModel()->headerData(sumColumn, Qt::Horizontal).toString(), u"Сумма, руб."_s);
     // The values follow the current customer.
@@ -146,7 +148,8 @@ TEST_F(ClientCatalogue, SearchSendsTheCriteriaAsTypedWithTheBoxKeysOfEachCase)
 {
     seedStoreCustomers(3);
     ASSERT_TRUE(insertRow(db, u"category"_s, {{u"id"_s, 4}, {u"name"_s, u"Опт"_s}, {u"pos"_s, 1}}));
-    ASSERT_TRUE(insertRow(db, u"client_field"_s, {{u"id"_s, 2}, {u"name"_s, u"Город"_s}, {u"isfolder"_s, 0}, {u"absindex"_s, 1}}));
+    ASSERT_TRUE(insertRow(db, u"client_field"_s,
+                          {{u"id"_s, 2}, {u"name"_s, u"Город"_s}, {u"isfolder"_s, 0}, {u"absindex"_s, 1}}));
     openWindow();
     struct Case
     {
@@ -182,8 +185,10 @@ TEST_F(ClientCatalogue, SearchSendsTheCriteriaAsTypedWithTheBoxKeysOfEachCase)
         });
         ASSERT_EQ(lastRequest().part("command")->content, "SEARCH_CLIENTS") << c.what;
         const QString sent = QString::fromLatin1(*lastRequest().someData);
-        EXPECT_TRUE(sent.startsWith(u"login=&email=&id=&proc_oper=&suma_oper=&proc_value=0%2C00"_s)) << c.what;
-        EXPECT_TRUE(sent.contains(u"&category_id="_s + c.category + u"&"_s)) << c.what << ": " << sent.toStdString();
+        EXPECT_TRUE(sent.startsWith(u"login=&email=&id=&proc_oper=&suma_oper=&proc_value=0%2C00"_s))
+            << c.what;
+        EXPECT_TRUE(sent.contains(u"&category_id="_s + c.category + u"&"_s))
+            << c.what << ": " << sent.toStdString();
         EXPECT_TRUE(sent.contains(u"&field_id="_s + c.field + u"&"_s)) << c.what;
         EXPECT_EQ(sent.count(u'&'), 16) << c.what;
     }
@@ -237,7 +242,8 @@ TEST_F(ClientCatalogue, AFailedOrBrokenQueryLeavesTheListsClosedAndTheTablesAsTh
     ASSERT_EQ(listed().size(), 3);
     const ScriptedReply replies[] = {
         ScriptedReply::raw("PHP_ERROR boom"),
-        ScriptedReply::zipResult("0123456789abcdef0123456789abcdef", "<CLIENTS_DATA><CLIENTS/></CLIENTS_DATA>"),
+        ScriptedReply::zipResult("0123456789abcdef0123456789abcdef",
+                                 "<CLIENTS_DATA><CLIENTS/></CLIENTS_DATA>"),
         ScriptedReply::zipResult("0123456789abcdef0123456789abcdef", "<CLIENTS_DATA><CLIENTS>"),
     };
     for (const ScriptedReply &reply : replies) {
@@ -294,10 +300,10 @@ TEST_F(ClientCatalogue, MarksFollowTheSelectionRuleAndTheSaveSendsAndConfirmsThe
     trigger("AUpdateChanges");
     const auto &save = lastRequest();
     EXPECT_EQ(save.part("command")->content, "SAVE_CLIENT_PARAM");
-    EXPECT_EQ(*save.someData, "4|2|0|0|0|100,5|1|04.01.2024|01.02.2024;3|1|5,5|0|0|100,5|1|03.01.2024|01.02.2024;");
+    EXPECT_EQ(*save.someData,
+              "4|2|0|0|0|100,5|1|04.01.2024|01.02.2024;3|1|5,5|0|0|100,5|1|03.01.2024|01.02.2024;");
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Сохранение параметров покупателей выполнено"_s});
-    EXPECT_EQ(clientrows::clientIdsAndMarks(db),
-              (QVariantList{u"1:0"_s, u"2:0"_s, u"3:0"_s}));
+    EXPECT_EQ(clientrows::clientIdsAndMarks(db), (QVariantList{u"1:0"_s, u"2:0"_s, u"3:0"_s}));
     EXPECT_THAT(listed(), testing::ElementsAre(3, 2, 1));
     const QJsonArray store = storeRows(u"client"_s);
     EXPECT_EQ(store.size(), 3) << "deleted on the storefront";
@@ -338,7 +344,8 @@ TEST_F(ClientCatalogue, PasswordsStayInMemoryOnlyAndTheLogShowsTheRepliesKind)
         EXPECT_FALSE(pane.contains(kSecret));
         EXPECT_FALSE(pane.contains(u"pw2"_s));
     }
-    EXPECT_TRUE(QJsonDocument(storeRows(u"client"_s)).toJson().contains(kSecret.toUtf8())) << "the storefront holds it";
+    EXPECT_TRUE(QJsonDocument(storeRows(u"client"_s)).toJson().contains(kSecret.toUtf8()))
+        << "the storefront holds it";
 
     // No file under the shop, the per-user folders or Temp holds its bytes.
     window->reject();
@@ -410,7 +417,8 @@ TEST_F(ClientCatalogue, EveryToolBarActionIsInSightAtTheFirstOpening)
             continue;
         QWidget *button = bar->widgetForAction(action);
         ASSERT_NE(button, nullptr) << action->objectName().toStdString();
-        EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString() << " is behind the overflow arrow";
+        EXPECT_TRUE(button->isVisible())
+            << action->objectName().toStdString() << " is behind the overflow arrow";
         ++shownActions;
     }
     EXPECT_EQ(shownActions, 4);
@@ -448,10 +456,12 @@ TEST_F(ClientCatalogue, IsTheProgramsOneKeptWindowMadeForItsMainWindow)
 TEST(ClientParamDialog, UntickingAValueLeavesItAndNothingTickedIsACancel)
 {
     responder().reset();
-    TFClientParam dialog(nullptr);
+    orders::TFClientParam dialog(nullptr);
     const QList<orders::customers::Choice> categories{{4, u"Опт"_s}};
     const QVariantMap customer{{u"proc"_s, 2.5}, {u"category_id"_s, 4}, {u"rules_allow"_s, 1}};
-    const auto ok = [&] { QTest::mouseClick(testsupport::child<QPushButton>(&dialog, "BOk"), Qt::LeftButton); };
+    const auto ok = [&] {
+        QTest::mouseClick(testsupport::child<QPushButton>(&dialog, "BOk"), Qt::LeftButton);
+    };
 
     // Shown with the customer's values and nothing ticked: OK is a cancel.
     responder().onModal([&](QDialog *) {

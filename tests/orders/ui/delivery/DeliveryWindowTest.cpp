@@ -38,7 +38,7 @@ protected:
         db = open(folder);
         ASSERT_TRUE(deliveryrows::roubleAndDollar(db));
         ASSERT_TRUE(deliveryrows::addVariants(db));
-        window = std::make_unique<TFDelivery>(
+        window = std::make_unique<orders::TFDelivery>(
             kept.registry(), core::ListWindowHost{},
             core::OpenShop{.folder = folder, .baseCurrencyName = u"руб."_s, .database = db});
         window->show();
@@ -71,7 +71,7 @@ protected:
     QString folder;
     QSqlDatabase db;
     orderstest::TestKeptWindows kept;
-    std::unique_ptr<TFDelivery> window;
+    std::unique_ptr<orders::TFDelivery> window;
 };
 
 TEST_F(DeliveryWindowTest, AVariantShowsItsTermsAndGridsAndANewNodeIsAFolderUntilItsTypeIsPressed)
@@ -191,7 +191,8 @@ TEST_F(DeliveryWindowTest, ABranchSavedToAFileLoadsBackAndABrokenFileAddsNothing
 
     testsupport::responder().queueFileName(path);
     action("LoadFromXML")->trigger();
-    EXPECT_TRUE(testsupport::responder().messages().isEmpty()) << testsupport::responder().describe().toStdString();
+    EXPECT_TRUE(testsupport::responder().messages().isEmpty())
+        << testsupport::responder().describe().toStdString();
     EXPECT_EQ(rowCount(db, u"delivery"_s), 4);
     EXPECT_EQ(window->currentId(), 1); // the selection stays
     EXPECT_EQ(tree()->topLevelItemCount(), 3);

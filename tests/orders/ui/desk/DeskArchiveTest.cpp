@@ -9,8 +9,8 @@
 #include "tests/support/FindChild.h"
 
 #include "core/widgets/DataGrid.h"
-#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/ArchiveOrderActions.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/editor/EditorWindows.h"
 #include "platform/ui/GridSelection.h"
@@ -36,7 +36,7 @@ using channeltest::StoreRows;
 
 const QString kRefusal = u"Операцию выполнить нельзя! Заказ уже принят другим менеджером!"_s;
 
-class DeskArchive : public channeltest::ShopWindowFixture<TFArchiveOrders>
+class DeskArchive : public channeltest::ShopWindowFixture<orders::TFArchiveOrders>
 {
 protected:
     core::channel::ChannelPolicy policy() const override { return core::channel::ChannelPolicy::vendclerk(); }
@@ -63,14 +63,14 @@ protected:
     }
     void openWindow()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
-                                                   services(menu.get()));
+        window = std::make_unique<orders::TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
+                                                           services(menu.get()));
         orders::attachDraftActions(*window->view());
         window->setShop(shop);
         window->view()->setShop(shop, orders::sync::OrdersPolicy::vendclerk(iniFile, shopDir));
         window->show();
     }
-    ArchiveOrdersView *panel() { return window->view(); }
+    orders::ArchiveOrdersView *panel() { return window->view(); }
     core::DataGrid *orders() { return child<core::DataGrid>(window.get(), "DBOrders"); }
     QTabBar *tabs() { return child<QTabBar>(window.get(), "TCOrders"); }
     void select(const QList<qint64> &ids)
@@ -101,8 +101,8 @@ TEST_F(DeskArchive, StatusPaymentAndEditGoOnlyForFreeOrTheManagersOwnOrders)
         writeManagerId(managerId);
         for (const int owner : {7, 8, 0}) {
             for (const Action action : {Status, Payment, Edit}) {
-                SCOPED_TRACE(testing::Message() << "ManagerID \"" << managerId.constData() << "\", owner " << owner
-                                                << ", action " << int(action));
+                SCOPED_TRACE(testing::Message() << "ManagerID \"" << managerId.constData() << "\", owner "
+                                                << owner << ", action " << int(action));
                 ASSERT_TRUE(deskrows::resetPlacedOrders(db, owner));
                 ASSERT_TRUE(deskrows::clearDrafts(db));
                 tabs()->setCurrentIndex(0);
@@ -115,12 +115,14 @@ TEST_F(DeskArchive, StatusPaymentAndEditGoOnlyForFreeOrTheManagersOwnOrders)
                     });
                 else
                     responder().onModal([](QDialog *dialog) { dialog->accept(); });
-                trigger(action == Status ? u"ASetStatusAccept"_s
-                                         : action == Payment ? u"ASetPaymentAccept"_s : u"ACopyOrder"_s);
+                trigger(action == Status    ? u"ASetStatusAccept"_s
+                        : action == Payment ? u"ASetPaymentAccept"_s
+                                            : u"ACopyOrder"_s);
                 EXPECT_EQ(responder().messageTexts(), allowed ? QStringList() : QStringList{kRefusal});
                 EXPECT_EQ(responder().modals().size(), allowed ? 1 : 0) << "the note dialog or the editor";
-                EXPECT_EQ(deskrows::placedOrderStatusAndPayment(db),
-                          !allowed || action == Edit ? u"0/1"_s : action == Status ? u"1/1"_s : u"0/2"_s);
+                EXPECT_EQ(deskrows::placedOrderStatusAndPayment(db), !allowed || action == Edit ? u"0/1"_s
+                                                                     : action == Status         ? u"1/1"_s
+                                                                                                : u"0/2"_s);
                 // The edit copy keeps the order's owner.
                 EXPECT_EQ(deskrows::draftsOrderAndManager(db),
                           allowed && action == Edit ? QVariantList{u"1:%1"_s.arg(owner)} : QVariantList());
@@ -185,18 +187,24 @@ TEST_F(DeskArchive, AnEditOfAnOrderAnotherManagerHoldsIsRefusedByTheStorefront)
 {
     // On the storefront: managers 7 (this desk's login) and 8; order 1 held by 8, order 2 by 7.
     // The managers' script signs the desk in by the manager's login and password.
-    seed({{u"manager"_s,
-           {{u"id"_s, u"name"_s, u"login"_s, u"pass"_s},
-            {{7, u"Петров"_s, u"petrov"_s, connection.password}, {8, u"Сидоров"_s, u"sidorov"_s, u"other"_s}}}},
-          {u"archive_order"_s,
-           {{u"id"_s, u"code"_s, u"manager_id"_s, u"status"_s, u"date_time"_s},
-            {{1, u"S-1"_s, 8, 1, u"2024-05-01 10:00:00"_s}, {2, u"S-2"_s, 7, 1, u"2024-05-02 10:00:00"_s}}}}});
+    seed(
+        {{u"manager"_s,
+          {{u"id"_s, u"name"_s, u"login"_s, u"pass"_s},
+           {{7, u"Петров"_s, u"petrov"_s, connection.password},
+            {8, u"Сидоров"_s, u"sidorov"_s, u"other"_s}}}},
+         {u"archive_order"_s,
+          {{u"id"_s, u"code"_s, u"manager_id"_s, u"status"_s, u"date_time"_s},
+           {{1, u"S-1"_s, 8, 1, u"2024-05-01 10:00:00"_s}, {2, u"S-2"_s, 7, 1, u"2024-05-02 10:00:00"_s}}}}});
     writeManagerId("7");
     for (const auto &[id, owner] : {std::pair{1, 8}, std::pair{2, 7}}) {
         ASSERT_TRUE(placedOrder(db, id, 1, 1, u"2024-05-0%1 10:00:00"_s.arg(id), {{u"manager_id"_s, owner}}));
         ASSERT_TRUE(insertRow(db, u"draft_order"_s,
-                              {{u"id"_s, 10 + id}, {u"folder"_s, 1}, {u"order_id"_s, id}, {u"manager_id"_s, owner},
-                               {u"code"_s, u"S-%1"_s.arg(id)}, {u"date_time"_s, u"2024-05-0%1 10:00:00"_s.arg(id)}}));
+                              {{u"id"_s, 10 + id},
+                               {u"folder"_s, 1},
+                               {u"order_id"_s, id},
+                               {u"manager_id"_s, owner},
+                               {u"code"_s, u"S-%1"_s.arg(id)},
+                               {u"date_time"_s, u"2024-05-0%1 10:00:00"_s.arg(id)}}));
     }
     openWindow();
     tabs()->setCurrentIndex(1);

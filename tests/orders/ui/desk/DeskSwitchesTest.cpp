@@ -53,7 +53,7 @@ void writeDeskFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-class DeskSwitches : public channeltest::ShopWindowFixture<TFArchiveOrders>
+class DeskSwitches : public channeltest::ShopWindowFixture<orders::TFArchiveOrders>
 {
 protected:
     core::channel::ChannelPolicy policy() const override { return core::channel::ChannelPolicy::vendclerk(); }
@@ -68,10 +68,16 @@ protected:
         writeDeskFile(iniFile, "[Main]\nManagerID=7\n");
         desk = orders::sync::OrdersPolicy::vendclerk(iniFile, program.path());
         // A currency of rate 30 and goods priced in it, with a modifier of 10.00 in it.
-        ASSERT_TRUE(insertRow(db, u"currency"_s, {{u"id"_s, 20}, {u"name"_s, u"USD"_s}, {u"multiplex"_s, 30}}));
-        ASSERT_TRUE(insertRow(db, u"store"_s, {{u"id"_s, 501}, {u"code"_s, u"A-1"_s}, {u"name"_s, u"Чайник"_s},
-                                               {u"price"_s, 100}, {u"price_curr_id"_s, 20}, {u"how"_s, 10},
-                                               {u"status"_s, 0}}));
+        ASSERT_TRUE(
+            insertRow(db, u"currency"_s, {{u"id"_s, 20}, {u"name"_s, u"USD"_s}, {u"multiplex"_s, 30}}));
+        ASSERT_TRUE(insertRow(db, u"store"_s,
+                              {{u"id"_s, 501},
+                               {u"code"_s, u"A-1"_s},
+                               {u"name"_s, u"Чайник"_s},
+                               {u"price"_s, 100},
+                               {u"price_curr_id"_s, 20},
+                               {u"how"_s, 10},
+                               {u"status"_s, 0}}));
         ASSERT_TRUE(deskrows::addColourModifier(db, 501, 20));
     }
     void TearDown() override
@@ -84,8 +90,8 @@ protected:
 
     void openArchive()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
-                                                   services(menu.get()));
+        window = std::make_unique<orders::TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
+                                                           services(menu.get()));
         orders::attachDraftActions(*window->view());
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
@@ -95,15 +101,19 @@ protected:
     }
     void openEditor(qint64 draftId)
     {
-        editor = std::make_unique<TFOrderEdit>(nullptr, kept.registry(), core::ListWindowHost{}, services());
+        editor = std::make_unique<orders::TFOrderEdit>(nullptr, kept.registry(), core::ListWindowHost{},
+                                                       services());
         editor->open(shop, desk, draftId, [this](QWidget *) { return pickedGoods; });
         editor->show();
     }
     qint64 newDraft()
     {
         EXPECT_TRUE(insertRow(db, u"draft_order"_s,
-                              {{u"folder"_s, 3}, {u"order_id"_s, 0}, {u"code"_s, u"Новый заказ"_s},
-                               {u"date_time"_s, u"2024-06-01 09:30:00"_s}, {u"get_payment"_s, 1}}));
+                              {{u"folder"_s, 3},
+                               {u"order_id"_s, 0},
+                               {u"code"_s, u"Новый заказ"_s},
+                               {u"date_time"_s, u"2024-06-01 09:30:00"_s},
+                               {u"get_payment"_s, 1}}));
         return deskrows::newestDraftId(db);
     }
     // The scripts the stand-in saw each command on, as "COMMAND script".
@@ -122,8 +132,8 @@ protected:
     orders::sync::OrdersPolicy desk;
     qint64 pickedGoods = 0;
     orderstest::TestKeptWindows kept;
-    std::unique_ptr<TFOrderEdit> editor;
-    std::unique_ptr<TFClient> client;
+    std::unique_ptr<orders::TFOrderEdit> editor;
+    std::unique_ptr<orders::TFClient> client;
 };
 
 TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
@@ -139,7 +149,7 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s, {{u"manager_id"_s, 3}}));
              openArchive();
              window->view()->action(u"AOrderSearch"_s)->trigger();
-             auto *search = child<TFOrderSearch>(window.get(), "TFOrderSearch");
+             auto *search = child<orders::TFOrderSearch>(window.get(), "TFOrderSearch");
              EXPECT_EQ(search->findChild<QCheckBox *>(u"CBManagerID"_s), nullptr);
              EXPECT_EQ(search->findChild<QComboBox *>(u"DBManager"_s), nullptr);
              EXPECT_FALSE(search->criteria().managerId.has_value());
@@ -151,18 +161,22 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              writeDeskFile(program.filePath(u"FR/OrderList/Сводка.html"_s), "<p>{{OrdersCount}}</p>");
              writeDeskFile(program.filePath(u"FR/OrderList/Старый.fr4"_s), "<xml/>");
              writeDeskFile(shopDir + u"/FR/OrderList/Магазин.html"_s, "<p/>");
-             EXPECT_EQ(orders::reports::aggregateTemplates(desk.reportsFolder), QStringList{u"Сводка.html"_s});
+             EXPECT_EQ(orders::reports::aggregateTemplates(desk.reportsFolder),
+                       QStringList{u"Сводка.html"_s});
          }},
         {"the customer commands on the managers' script, also after the catalogue opened from the editor",
          [&] {
              // The managers' script signs the desk in by its manager's login and password.
-             seed({{u"manager"_s, {{u"id"_s, u"login"_s, u"pass"_s}, {{7, u"petrov"_s, connection.password}}}},
-                   {u"client"_s,
-                    {{u"id"_s, u"login"_s, u"email"_s, u"reg_date"_s}, {{3, u"ivan"_s, u"i@x.ru"_s, u"2024-01-03"_s}}}}});
+             seed(
+                 {{u"manager"_s, {{u"id"_s, u"login"_s, u"pass"_s}, {{7, u"petrov"_s, connection.password}}}},
+                  {u"client"_s,
+                   {{u"id"_s, u"login"_s, u"email"_s, u"reg_date"_s},
+                    {{3, u"ivan"_s, u"i@x.ru"_s, u"2024-01-03"_s}}}}});
              send(u"TEST"_s); // a line in the request log before the catalogue opens
              const QStringList logBefore = channeltest::logLines(*view);
              ASSERT_FALSE(logBefore.isEmpty());
-             client = std::make_unique<TFClient>(nullptr, core::ListWindowHost{}, services(menu.get()));
+             client =
+                 std::make_unique<orders::TFClient>(nullptr, core::ListWindowHost{}, services(menu.get()));
              client->setShop(shop, desk);
              client->show();
              auto press = [](QDialog *dialog, const char *button) {
@@ -193,14 +207,16 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              auto *id = child<QLineEdit>(editor.get(), "EClientID");
              id->selectAll();
              QTest::keyClicks(id, u"3"_s);
-             standIn().queue(ScriptedReply::zipResult("orders_result_000000000000000000", "<X><FIELDS/></X>"));
+             standIn().queue(
+                 ScriptedReply::zipResult("orders_result_000000000000000000", "<X><FIELDS/></X>"));
              responder().expectAnswer(Answer::Yes);
              child<QAction>(editor.get(), "AClienFieldLoad")->setEnabled(true);
              child<QAction>(editor.get(), "AClienFieldLoad")->trigger();
-             EXPECT_EQ(commandsOnScripts(),
-                       (QStringList{u"TEST /admin/test.php"_s, u"GET_ALL_CLIENTS /admin/trader.php"_s, u"SEARCH_CLIENTS /admin/trader.php"_s,
-                                    u"SAVE_CLIENT_PARAM /admin/trader.php"_s,
-                                    u"GET_CLIENT_FIELDS /admin/trader.php"_s}))
+             EXPECT_EQ(
+                 commandsOnScripts(),
+                 (QStringList{u"TEST /admin/test.php"_s, u"GET_ALL_CLIENTS /admin/trader.php"_s,
+                              u"SEARCH_CLIENTS /admin/trader.php"_s, u"SAVE_CLIENT_PARAM /admin/trader.php"_s,
+                              u"GET_CLIENT_FIELDS /admin/trader.php"_s}))
                  << responder().describe().toStdString();
              editor.reset();
          }},
@@ -209,7 +225,8 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              const qint64 id = newDraft();
              openEditor(id);
              pickedGoods = 501;
-             responder().onModal([](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "BOk"), Qt::LeftButton); });
+             responder().onModal(
+                 [](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "BOk"), Qt::LeftButton); });
              child<QAction>(editor.get(), "AGoodsAdd")->trigger();
              EXPECT_EQ(deskrows::draftLinePrice(db, id), 100.0);
              QString price;
@@ -220,7 +237,8 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              });
              responder().onModal([](QDialog *chooser) {
                  auto *tree = child<QTreeWidget>(chooser, "TVParam");
-                 tree->setCurrentItem(tree->findItems(u"Цвет"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+                 tree->setCurrentItem(
+                     tree->findItems(u"Цвет"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0));
                  child<core::DataGrid>(chooser, "DBParamValues")->selection()->setCurrentRow(0);
                  child<QPushButton>(chooser, "BOk")->click();
              });
@@ -239,7 +257,8 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
                  ASSERT_TRUE(window->view()->grid().locateOrder(placed));
                  if (placed == 41)
                      responder().expectAnswer(Answer::Yes);
-                 responder().onModal([](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "BDraft"), Qt::LeftButton); });
+                 responder().onModal(
+                     [](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "BDraft"), Qt::LeftButton); });
                  window->view()->action(u"ACopyOrder"_s)->trigger();
              }
              EXPECT_EQ(deskrows::draftsOrderManagerAndFolder(db, 40),

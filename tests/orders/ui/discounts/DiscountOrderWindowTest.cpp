@@ -10,8 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,7 +45,7 @@ protected:
     void show()
     {
         if (!window)
-            window = std::make_unique<TFDiscountOrder>(core::ListWindowHost{});
+            window = std::make_unique<orders::TFDiscountOrder>(core::ListWindowHost{});
         window->setShop(core::OpenShop{.baseCurrencyName = u"руб."_s, .database = db});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -66,11 +66,12 @@ protected:
     }
     QVariant stored(const char *column, qint64 id)
     {
-        return scalar(db, u"SELECT "_s + QLatin1String(column) + u" FROM discount_order WHERE id = ?"_s, {id});
+        return scalar(db, u"SELECT "_s + QLatin1String(column) + u" FROM discount_order WHERE id = ?"_s,
+                      {id});
     }
 
     QSqlDatabase db;
-    std::unique_ptr<TFDiscountOrder> window;
+    std::unique_ptr<orders::TFDiscountOrder> window;
 };
 
 TEST_F(DiscountOrderWindowTest, ClickingAnotherRowAsksAboutTheEdits)
@@ -83,7 +84,8 @@ TEST_F(DiscountOrderWindowTest, ClickingAnotherRowAsksAboutTheEdits)
     EXPECT_TRUE(child<QAction>(window.get(), "ASave")->isEnabled());
     testsupport::responder().expectAnswer(platform::Answer::No);
     clickRow(1);
-    EXPECT_EQ(testsupport::responder().messages().last().text, u"Сохранить измения в текущих параметрах скидки?"_s);
+    EXPECT_EQ(testsupport::responder().messages().last().text,
+              u"Сохранить измения в текущих параметрах скидки?"_s);
     EXPECT_EQ(edit("EName")->text(), u"Большая"_s);
     EXPECT_EQ(stored("proc", 1).toDouble(), 3.0);
 
@@ -100,7 +102,8 @@ TEST_F(DiscountOrderWindowTest, ClickingAnotherRowAsksAboutTheEdits)
     typeInto("EFromSum", u"1000,004"_s);
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     clickRow(0);
-    EXPECT_EQ(testsupport::responder().messages().last().text, u"Скидка действующая при такой сумме заказа уже есть!"_s);
+    EXPECT_EQ(testsupport::responder().messages().last().text,
+              u"Скидка действующая при такой сумме заказа уже есть!"_s);
     EXPECT_EQ(grid()->currentKey(), 2);
     EXPECT_EQ(edit("EFromSum")->text(), u"1000,004"_s);
     EXPECT_TRUE(child<QAction>(window.get(), "ASave")->isEnabled());
@@ -118,7 +121,8 @@ TEST_F(DiscountOrderWindowTest, DeleteAnsweredNoAndARefusedSaveAtClosingLoseNoth
     // Closing asks; the save is refused, so the window stays open with the edits.
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     window->reject();
-    EXPECT_EQ(testsupport::responder().messages().last().text, u"Сумма заказа не может быть отрицательной!"_s);
+    EXPECT_EQ(testsupport::responder().messages().last().text,
+              u"Сумма заказа не может быть отрицательной!"_s);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(edit("EFromSum")->text(), u"-5"_s);
 
@@ -133,11 +137,13 @@ TEST_F(DiscountOrderWindowTest, TheDiscountSystemIsStoredAtClosingAndSetsTheCapt
 {
     auto *type = child<QCheckBox>(window.get(), "CBDiscountType");
     EXPECT_TRUE(type->isChecked());
-    EXPECT_EQ(child<QLabel>(window.get(), "LFromSum")->text(), u"Cумма всех заказов + сумма текущего заказа от "_s);
+    EXPECT_EQ(child<QLabel>(window.get(), "LFromSum")->text(),
+              u"Cумма всех заказов + сумма текущего заказа от "_s);
     type->click();
     EXPECT_EQ(grid()->model()->headerData(1, Qt::Horizontal).toString(), u"Cумма текущего заказа от "_s);
     window->reject();
-    EXPECT_EQ(scalar(db, u"SELECT key_value FROM shop_values WHERE key_name = 'main_disc_type'"_s), u"False"_s);
+    EXPECT_EQ(scalar(db, u"SELECT key_value FROM shop_values WHERE key_name = 'main_disc_type'"_s),
+              u"False"_s);
     show();
     EXPECT_FALSE(type->isChecked());
     EXPECT_EQ(child<QLabel>(window.get(), "LFromSum")->text(), u"Cумма текущего заказа от "_s);
@@ -155,7 +161,8 @@ TEST_F(DiscountOrderWindowTest, AfterTheLastRowIsDeletedSaveAddsARow)
     EXPECT_FALSE(child<QAction>(window.get(), "ADel")->isEnabled());
     typeInto("EName", u"Всем"_s);
     child<QAction>(window.get(), "ASave")->trigger();
-    EXPECT_EQ(column(db, u"SELECT name || '/' || from_sum FROM discount_order"_s), QVariantList{u"Всем/0.0"_s});
+    EXPECT_EQ(column(db, u"SELECT name || '/' || from_sum FROM discount_order"_s),
+              QVariantList{u"Всем/0.0"_s});
     EXPECT_EQ(grid()->selectedKeys().size(), 1);
 }
 

@@ -45,7 +45,7 @@ namespace editor = orders::editor;
 
 namespace {
 
-class OrderEdit : public channeltest::ShopWindowFixture<TFOrderEdit>
+class OrderEdit : public channeltest::ShopWindowFixture<orders::TFOrderEdit>
 {
 protected:
     void SetUp() override
@@ -54,19 +54,40 @@ protected:
         if (HasFatalFailure())
             return;
         // Registration fields: 1 folder "Контакты" > 2 "Имя"; 3 "Город" with presets.
-        ASSERT_TRUE(insertRow(db, u"client_field"_s, {{u"id"_s, 1}, {u"tindex"_s, 0}, {u"tlevel"_s, 0},
-                                                      {u"absindex"_s, 0}, {u"isfolder"_s, 1}, {u"name"_s, u"Контакты"_s}}));
-        ASSERT_TRUE(insertRow(db, u"client_field"_s, {{u"id"_s, 2}, {u"tindex"_s, 1}, {u"tlevel"_s, 1},
-                                                      {u"absindex"_s, 1}, {u"isfolder"_s, 0}, {u"name"_s, u"Имя"_s}}));
-        ASSERT_TRUE(insertRow(db, u"client_field"_s, {{u"id"_s, 3}, {u"tindex"_s, 0}, {u"tlevel"_s, 0},
-                                                      {u"absindex"_s, 2}, {u"isfolder"_s, 0}, {u"name"_s, u"Город"_s}}));
+        ASSERT_TRUE(insertRow(db, u"client_field"_s,
+                              {{u"id"_s, 1},
+                               {u"tindex"_s, 0},
+                               {u"tlevel"_s, 0},
+                               {u"absindex"_s, 0},
+                               {u"isfolder"_s, 1},
+                               {u"name"_s, u"Контакты"_s}}));
+        ASSERT_TRUE(insertRow(db, u"client_field"_s,
+                              {{u"id"_s, 2},
+                               {u"tindex"_s, 1},
+                               {u"tlevel"_s, 1},
+                               {u"absindex"_s, 1},
+                               {u"isfolder"_s, 0},
+                               {u"name"_s, u"Имя"_s}}));
+        ASSERT_TRUE(insertRow(db, u"client_field"_s,
+                              {{u"id"_s, 3},
+                               {u"tindex"_s, 0},
+                               {u"tlevel"_s, 0},
+                               {u"absindex"_s, 2},
+                               {u"isfolder"_s, 0},
+                               {u"name"_s, u"Город"_s}}));
         for (const QString &city : {u"Тверь"_s, u"Омск"_s})
-            ASSERT_TRUE(insertRow(db, u"client_field_set"_s,
-                                  {{u"client_field_id"_s, 3}, {u"set_value"_s, city}, {u"pos"_s, city.size()}}));
+            ASSERT_TRUE(
+                insertRow(db, u"client_field_set"_s,
+                          {{u"client_field_id"_s, 3}, {u"set_value"_s, city}, {u"pos"_s, city.size()}}));
         ASSERT_TRUE(insertRow(db, u"manager"_s, {{u"id"_s, 7}, {u"name"_s, u"Петров"_s}, {u"pos"_s, 1}}));
         ASSERT_TRUE(insertRow(db, u"manager"_s, {{u"id"_s, 8}, {u"name"_s, u"Сидоров"_s}, {u"pos"_s, 2}}));
-        ASSERT_TRUE(insertRow(db, u"store"_s, {{u"id"_s, 501}, {u"code"_s, u"A-1"_s}, {u"name"_s, u"Чайник"_s},
-                                               {u"price"_s, 100}, {u"how"_s, 10}, {u"status"_s, 0}}));
+        ASSERT_TRUE(insertRow(db, u"store"_s,
+                              {{u"id"_s, 501},
+                               {u"code"_s, u"A-1"_s},
+                               {u"name"_s, u"Чайник"_s},
+                               {u"price"_s, 100},
+                               {u"how"_s, 10},
+                               {u"status"_s, 0}}));
         policy = orders::sync::OrdersPolicy::vendbase(shopDir);
     }
     void TearDown() override
@@ -80,17 +101,16 @@ protected:
     void openEditor(qint64 draftId)
     {
         if (!window)
-            window =
-                std::make_unique<TFOrderEdit>(nullptr, kept.registry(), core::ListWindowHost{}, services());
+            window = std::make_unique<orders::TFOrderEdit>(nullptr, kept.registry(), core::ListWindowHost{},
+                                                           services());
         window->open(shop, policy, draftId, [this](QWidget *) { return pickedGoods; });
         window->show();
     }
-    void click(const char *name) { QTest::mouseClick(child<QPushButton>(window.get(), name), Qt::LeftButton); }
-    template <typename W>
-    W *control(const char *name)
+    void click(const char *name)
     {
-        return child<W>(window.get(), name);
+        QTest::mouseClick(child<QPushButton>(window.get(), name), Qt::LeftButton);
     }
+    template <typename W> W *control(const char *name) { return child<W>(window.get(), name); }
     void type(const char *name, const QString &text)
     {
         auto *edit = control<QLineEdit>(name);
@@ -99,18 +119,23 @@ protected:
     }
     qint64 newDraft(editor::DraftKind kind = editor::DraftKind::NewOrder, qint64 source = 0)
     {
-        return editor::makeDraft(db, {.kind = kind, .sourceId = source, .baseCurrencyName = u"руб."_s,
+        return editor::makeDraft(db, {.kind = kind,
+                                      .sourceId = source,
+                                      .baseCurrencyName = u"руб."_s,
                                       .now = QDateTime(QDate(2024, 6, 1), QTime(9, 30))});
     }
-    QVariant draftValue(qint64 id, const QString &column)
-    {
-        return editorrows::draftColumn(db, id, column);
-    }
+    QVariant draftValue(qint64 id, const QString &column) { return editorrows::draftColumn(db, id, column); }
     void addLine(qint64 draftId, qint64 lineId, int status = 0, qint64 providerId = 0)
     {
         ASSERT_TRUE(insertRow(db, u"draft_basket"_s,
-                              {{u"id"_s, lineId}, {u"order_id"_s, draftId}, {u"store_id"_s, 501}, {u"price"_s, 100},
-                               {u"new_price"_s, 90}, {u"how"_s, 2}, {u"status"_s, status}, {u"name"_s, u"Чайник"_s},
+                              {{u"id"_s, lineId},
+                               {u"order_id"_s, draftId},
+                               {u"store_id"_s, 501},
+                               {u"price"_s, 100},
+                               {u"new_price"_s, 90},
+                               {u"how"_s, 2},
+                               {u"status"_s, status},
+                               {u"name"_s, u"Чайник"_s},
                                {u"provider_id"_s, providerId}}));
     }
     core::EditableGrid *clientGrid() { return control<core::EditableGrid>("DBClient"); }
@@ -136,14 +161,18 @@ protected:
     orders::sync::OrdersPolicy policy;
     qint64 pickedGoods = 0;
     orderstest::TestKeptWindows kept;
-    std::unique_ptr<TFArchiveOrders> archiveWindow;
+    std::unique_ptr<orders::TFArchiveOrders> archiveWindow;
 };
 
 TEST_F(OrderEdit, ANewOrderAndAnEditCopyLoadAndSaveEveryField)
 {
     ASSERT_TRUE(placedOrder(db, 40, 1, 2, u"2024-05-10 12:34:00"_s,
-                            {{u"manager_id"_s, 7}, {u"client_id"_s, 9}, {u"cond_code"_s, u"3,5"_s},
-                             {u"payment_curr"_s, u"USD"_s}, {u"notice"_s, u"звонить"_s}, {u"send_email"_s, 1}}));
+                            {{u"manager_id"_s, 7},
+                             {u"client_id"_s, 9},
+                             {u"cond_code"_s, u"3,5"_s},
+                             {u"payment_curr"_s, u"USD"_s},
+                             {u"notice"_s, u"звонить"_s},
+                             {u"send_email"_s, 1}}));
     const qint64 copy = newDraft(editor::DraftKind::EditCopy, 40);
     openEditor(copy);
     EXPECT_EQ(window->findChild<QTabWidget *>(u"PCOrder"_s)->currentWidget()->objectName(), u"TSClient"_s);
@@ -276,7 +305,7 @@ TEST_F(OrderEdit, TheWindowsItOpensTakeTheirTablesThroughTheHostItsMakerHandedIn
 {
     QList<QStringList> opened;
     const core::ListWindowHost host{.openTables = [&](const QStringList &tables) { opened << tables; }};
-    window = std::make_unique<TFOrderEdit>(nullptr, kept.registry(), host, services());
+    window = std::make_unique<orders::TFOrderEdit>(nullptr, kept.registry(), host, services());
     openEditor(newDraft());
     opened.clear();
     pickedGoods = 501;
@@ -313,8 +342,9 @@ TEST_F(OrderEdit, AStoredLineOpensWithItsSuppliersNameAndIsWrittenBack)
 TEST_F(OrderEdit, TheCustomerGridOffersEachFieldsPresetsAndEveryFieldKeepsItsValue)
 {
     const qint64 id = newDraft();
-    ASSERT_TRUE(insertRow(db, u"draft_client_field"_s,
-                          {{u"order_id"_s, id}, {u"field_id"_s, 2}, {u"value_text"_s, u"Иван"_s}, {u"absindex"_s, 9}}));
+    ASSERT_TRUE(insertRow(
+        db, u"draft_client_field"_s,
+        {{u"order_id"_s, id}, {u"field_id"_s, 2}, {u"value_text"_s, u"Иван"_s}, {u"absindex"_s, 9}}));
     ASSERT_TRUE(insertRow(db, u"draft_client_field"_s,
                           {{u"order_id"_s, id}, {u"field_id"_s, -2}, {u"value_text"_s, u"a@b.ru"_s}}));
     addLine(id, 900);
@@ -381,7 +411,8 @@ TEST_F(OrderEdit, FieldValuesComeFromTheStorefrontAndAFailureChangesNothing)
     // The storefront's customer 12 with a login and a city.
     seed({{u"client"_s, {{u"id"_s, u"login"_s, u"email"_s}, {{12, u"ivan"_s, u"i@x.ru"_s}}}},
           {u"client_field_value"_s,
-           {{u"client_id"_s, u"id"_s, u"name"_s, u"value_text"_s, u"absindex"_s}, {{12, 3, u"Город"_s, u"Омск"_s, 2}}}}});
+           {{u"client_id"_s, u"id"_s, u"name"_s, u"value_text"_s, u"absindex"_s},
+            {{12, 3, u"Город"_s, u"Омск"_s, 2}}}}});
     const qint64 id = newDraft();
     openEditor(id);
     type("EClientID", u"12"_s);
@@ -409,7 +440,8 @@ TEST_F(OrderEdit, FieldValuesComeFromTheStorefrontAndAFailureChangesNothing)
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests.last().script, u"/admin/orders.php"_s);
     EXPECT_EQ(requests.last().part("command")->content, "GET_CLIENT_FIELDS");
-    EXPECT_EQ(requests.last().part("values")->content, "order_id=%1&client_id=12"_ba.replace("%1", QByteArray::number(id)));
+    EXPECT_EQ(requests.last().part("values")->content,
+              "order_id=%1&client_id=12"_ba.replace("%1", QByteArray::number(id)));
     EXPECT_EQ(editorrows::draftFieldsWithSetValues(db, id),
               (QVariantList{u"-3=ivan"_s, u"-2=i@x.ru"_s, u"-1="_s, u"3=Омск"_s}));
     EXPECT_EQ(draftValue(id, u"client_id"_s).toInt(), 12);
@@ -432,7 +464,8 @@ TEST_F(OrderEdit, TheOrderDesksSwitches)
     EXPECT_FALSE(control<QGroupBox>("GBManager")->isVisible());
     EXPECT_EQ(control<QScrollArea>("TSParams")->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     pickedGoods = 501;
-    responder().onModal([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton); });
+    responder().onModal(
+        [](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton); });
     control<QAction>("AGoodsAdd")->trigger();
     EXPECT_EQ(editorrows::draftLinePrice(db, id).toDouble(), 100.0);
     type("EClientID", u"3"_s);
@@ -449,19 +482,21 @@ TEST_F(OrderEdit, TheOrderDesksSwitches)
 TEST_F(OrderEdit, TheOrderFilesDraftActions)
 {
     ASSERT_TRUE(placedOrder(db, 40, 1, 1, u"2024-05-10 12:00:00"_s));
-    ASSERT_TRUE(insertRow(db, u"archive_basket"_s, {{u"id"_s, 1}, {u"order_id"_s, 40}, {u"store_id"_s, 501}}));
-    ASSERT_TRUE(placedOrder(db, 41, 2, 1, u"2024-05-11 12:00:00"_s, {{u"status"_s, 3}, {u"sid"_s, u"s41"_s}}));
+    ASSERT_TRUE(
+        insertRow(db, u"archive_basket"_s, {{u"id"_s, 1}, {u"order_id"_s, 40}, {u"store_id"_s, 501}}));
+    ASSERT_TRUE(
+        placedOrder(db, 41, 2, 1, u"2024-05-11 12:00:00"_s, {{u"status"_s, 3}, {u"sid"_s, u"s41"_s}}));
     QFile ini(shopDir + u"/Shop.ini"_s);
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[ArchiveOrders]\nGetOrderFrom=01.01.2024\nGetOrderTo=31.12.2024\nGetOrderAutoFrom=False\n"
               "GetOrderAutoTo=False\nGetOrderAutoClear=False\n");
     ini.close();
-    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
-                                                      services(menu.get()));
+    archiveWindow = std::make_unique<orders::TFArchiveOrders>(nullptr, kept.registry(),
+                                                              core::ListWindowHost{}, services(menu.get()));
     orders::attachDraftActions(*archiveWindow->view());
     archiveWindow->setShop(shop);
     archiveWindow->show();
-    ArchiveOrdersView *panel = archiveWindow->view();
+    orders::ArchiveOrdersView *panel = archiveWindow->view();
     auto *tabs = child<QTabBar>(archiveWindow.get(), "TCOrders");
 
     // "Создать новый заказ", cancelled: nothing left.
@@ -473,7 +508,9 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     // An edit copy saved into the preliminary orders shows tab 2 with it.
     tabs->setCurrentIndex(0);
     ASSERT_TRUE(panel->grid().locateOrder(40));
-    responder().onModal([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BPreliminary"), Qt::LeftButton); });
+    responder().onModal([](QDialog *dialog) {
+        QTest::mouseClick(child<QPushButton>(dialog, "BPreliminary"), Qt::LeftButton);
+    });
     panel->action(u"ACopyOrder"_s)->trigger();
     const QVariant copy = editorrows::draftIdOfPlacedOrder(db, 40);
     ASSERT_TRUE(copy.isValid());
@@ -498,11 +535,12 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     ASSERT_TRUE(panel->grid().locateOrder(41));
     responder().reset();
     responder().expectAnswer(Answer::Yes);
-    responder().onModal([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BDraft"), Qt::LeftButton); });
+    responder().onModal(
+        [](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BDraft"), Qt::LeftButton); });
     panel->action(u"ACopyOrder"_s)->trigger();
-    EXPECT_EQ(responder().messages().value(0).text.left(52), u"Выполненный или аннулированный заказ редактировать нельзя!"_s.left(52));
-    EXPECT_EQ(editorrows::draftsOrderCodeSidAndStatus(db),
-              QVariantList{u"0:Новый заказ:s41:0"_s});
+    EXPECT_EQ(responder().messages().value(0).text.left(52),
+              u"Выполненный или аннулированный заказ редактировать нельзя!"_s.left(52));
+    EXPECT_EQ(editorrows::draftsOrderCodeSidAndStatus(db), QVariantList{u"0:Новый заказ:s41:0"_s});
     EXPECT_EQ(tabs->currentIndex(), 3);
 
     // Based on the current draft: a second draft without a sid; the cancel keeps tab 3.
@@ -514,8 +552,8 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
 
 TEST_F(OrderEdit, TheEditorOpenedFromTheOrderFileTakesTheProgramsGoodsPicker)
 {
-    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
-                                                      services(menu.get()));
+    archiveWindow = std::make_unique<orders::TFArchiveOrders>(nullptr, kept.registry(),
+                                                              core::ListWindowHost{}, services(menu.get()));
     orders::attachDraftActions(*archiveWindow->view());
     archiveWindow->setShop(shop);
     QString pickerWindow;
@@ -528,7 +566,8 @@ TEST_F(OrderEdit, TheEditorOpenedFromTheOrderFileTakesTheProgramsGoodsPicker)
         child<QAction>(editor, "AGoodsAdd")->trigger();
         QTest::mouseClick(child<QPushButton>(editor, "BDraft"), Qt::LeftButton);
     });
-    responder().onModal([](QDialog *line) { QTest::mouseClick(child<QPushButton>(line, "BOk"), Qt::LeftButton); });
+    responder().onModal(
+        [](QDialog *line) { QTest::mouseClick(child<QPushButton>(line, "BOk"), Qt::LeftButton); });
     archiveWindow->view()->action(u"ANewOrder"_s)->trigger();
     EXPECT_EQ(pickerWindow, u"TFOrderEdit"_s) << "the program's picker, opened over the editor";
     EXPECT_EQ(rowCount(db, u"draft_basket"_s), 1) << responder().describe().toStdString();

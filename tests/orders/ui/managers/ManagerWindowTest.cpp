@@ -52,7 +52,7 @@ protected:
         m_store = store.get();
         platform::setSecretStore(std::move(store));
         db = openNewShop();
-        window = std::make_unique<TFManager>(core::ListWindowHost{});
+        window = std::make_unique<orders::TFManager>(core::ListWindowHost{});
         window->setShop(core::OpenShop{.database = db});
     }
     void TearDown() override
@@ -93,7 +93,7 @@ protected:
 
     platform::MemorySecretStore *m_store = nullptr;
     QSqlDatabase db;
-    std::unique_ptr<TFManager> window;
+    std::unique_ptr<orders::TFManager> window;
 };
 
 TEST_F(ManagerWindowTest, TheDialogsChecksKeepItOpenUntilTheFieldsPass)
@@ -178,7 +178,8 @@ TEST_F(ManagerWindowTest, OpeningMovesAnOlderShopsPasswordsAndDeletingNeedsASele
     // With only a current row, the question comes and nothing goes.
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     QTest::keyClick(grid(), Qt::Key_Delete);
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Действительно удалить выбранных менеджеров?"_s});
+    EXPECT_EQ(testsupport::responder().messageTexts(),
+              QStringList{u"Действительно удалить выбранных менеджеров?"_s});
     EXPECT_EQ(rowCount(db, u"manager"_s), 2);
 
     grid()->selectKeys({1});

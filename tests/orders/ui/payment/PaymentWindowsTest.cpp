@@ -47,8 +47,8 @@ protected:
 TEST_F(PaymentWindowTest, ANewMethodStartsAsAFolderWithRateOneAndTheInformativeCurrencyHidesTheInvoice)
 {
     orderstest::TestKeptWindows kept;
-    TFPayment window(kept.registry(), core::ListWindowHost{},
-                     core::OpenShop{.baseCurrencyName = u"руб."_s, .database = db});
+    orders::TFPayment window(kept.registry(), core::ListWindowHost{},
+                             core::OpenShop{.baseCurrencyName = u"руб."_s, .database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_FALSE(window.panel()->isVisible()); // an empty tree
@@ -79,7 +79,7 @@ TEST_F(PaymentWindowTest, ThePaymentCodeGoesToTheHtmlEditorOnlyAfterTheWarning)
 {
     ASSERT_TRUE(paymentrows::addCardMethod(db));
     orderstest::TestKeptWindows kept;
-    TFPayment window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
+    orders::TFPayment window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     testsupport::responder().expectAnswer(platform::Answer::No);
@@ -119,20 +119,17 @@ protected:
                 return *it;
         return nullptr;
     }
-    QVariantList pairs(qint64 payment)
-    {
-        return paymentrows::excluded(db, payment);
-    }
-    TFPaymentDelivery window;
+    QVariantList pairs(qint64 payment) { return paymentrows::excluded(db, payment); }
+    orders::TFPaymentDelivery window;
 };
 
 struct MarkCase
 {
     const char *name;
     qint64 node;
-    bool incompatible;           // the button pressed
-    std::optional<bool> answer;  // the question about sub-nodes, when asked
-    QList<int> pairsAfter;       // of method 8, which starts with 6
+    bool incompatible;          // the button pressed
+    std::optional<bool> answer; // the question about sub-nodes, when asked
+    QList<int> pairsAfter;      // of method 8, which starts with 6
 };
 
 class PaymentDeliveryMarkTest : public PaymentDeliveryTest, public testing::WithParamInterface<MarkCase>
@@ -157,20 +154,22 @@ TEST_P(PaymentDeliveryMarkTest, MarksAndUnmarksVariantsAndTheirSubNodesOnYes)
         // The pictures follow the pairs.
         for (const int id : {2, 4, 6, 7})
             EXPECT_EQ(item(id)->data(0, Qt::UserRole + 1).toInt(),
-                      expected.contains(id) ? TFPaymentDelivery::Incompatible : TFPaymentDelivery::Compatible)
+                      expected.contains(id) ? orders::TFPaymentDelivery::Incompatible
+                                            : orders::TFPaymentDelivery::Compatible)
                 << id;
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PaymentDeliveryMarkTest,
-    testing::Values(MarkCase{"Variant", 2, true, std::nullopt, {2, 6}},
-                    MarkCase{"UnmarkVariantWithSubNodesNo", 6, false, false, {}},
-                    MarkCase{"SubVariant", 7, true, std::nullopt, {6, 7}},
-                    MarkCase{"FolderYes", 1, true, true, {2, 4, 6}},
-                    MarkCase{"FolderNo", 1, true, false, {6}},
-                    MarkCase{"VariantWithSubNodesYes", 6, true, true, {6, 7}}),
-    [](const testing::TestParamInfo<MarkCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PaymentDeliveryMarkTest,
+                         testing::Values(MarkCase{"Variant", 2, true, std::nullopt, {2, 6}},
+                                         MarkCase{"UnmarkVariantWithSubNodesNo", 6, false, false, {}},
+                                         MarkCase{"SubVariant", 7, true, std::nullopt, {6, 7}},
+                                         MarkCase{"FolderYes", 1, true, true, {2, 4, 6}},
+                                         MarkCase{"FolderNo", 1, true, false, {6}},
+                                         MarkCase{"VariantWithSubNodesYes", 6, true, true, {6, 7}}),
+                         [](const testing::TestParamInfo<MarkCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PaymentDeliveryTest, AChildlessFolderCannotBeMarkedAndAPairAlreadyThereEndsTheAction)
 {
@@ -190,8 +189,8 @@ TEST_F(PaymentDeliveryTest, AChildlessFolderCannotBeMarkedAndAPairAlreadyThereEn
 
     // Reopened for another method: only that method's pairs show.
     run(9, [&] {
-        EXPECT_EQ(item(2)->data(0, Qt::UserRole + 1).toInt(), TFPaymentDelivery::Incompatible);
-        EXPECT_EQ(item(6)->data(0, Qt::UserRole + 1).toInt(), TFPaymentDelivery::Compatible);
+        EXPECT_EQ(item(2)->data(0, Qt::UserRole + 1).toInt(), orders::TFPaymentDelivery::Incompatible);
+        EXPECT_EQ(item(6)->data(0, Qt::UserRole + 1).toInt(), orders::TFPaymentDelivery::Compatible);
         EXPECT_TRUE(item(1)->isExpanded()); // the branch of a pair is open
     });
 }

@@ -54,28 +54,43 @@ protected:
         shop.baseCurrencyName = u"руб."_s;
         shop.database = open(shopDir);
         ASSERT_TRUE(placedOrder(shop.database, 1, 1, 2, u"2024-01-15 09:05:00"_s,
-                                {{u"itogo_sum"_s, 800}, {u"total_sum"_s, 850}, {u"deliv_name"_s, u"Курьер"_s},
+                                {{u"itogo_sum"_s, 800},
+                                 {u"total_sum"_s, 850},
+                                 {u"deliv_name"_s, u"Курьер"_s},
                                  {u"deliv_cost"_s, 50}}));
         ASSERT_TRUE(placedOrder(shop.database, 2, 3, 1, u"2024-02-03 18:30:00"_s,
-                                {{u"itogo_sum"_s, 180}, {u"total_sum"_s, 180}, {u"partner_id"_s, 7},
-                                 {u"partner_login"_s, u"друг"_s}, {u"partner_sum"_s, 9}}));
+                                {{u"itogo_sum"_s, 180},
+                                 {u"total_sum"_s, 180},
+                                 {u"partner_id"_s, 7},
+                                 {u"partner_login"_s, u"друг"_s},
+                                 {u"partner_sum"_s, 9}}));
         ASSERT_TRUE(placedOrder(shop.database, 3, 0, 1, u"2024-01-20 00:00:00"_s));
-        for (const auto &[id, order, name, price, how] :
-             {std::tuple{11, 1, u"Кружка \"Утро\""_s, 400.0, 2}, std::tuple{21, 2, u"Чай <зеленый>"_s, 90.0, 2}})
+        for (const auto &[id, order, name, price, how] : {std::tuple{11, 1, u"Кружка \"Утро\""_s, 400.0, 2},
+                                                          std::tuple{21, 2, u"Чай <зеленый>"_s, 90.0, 2}})
             ASSERT_TRUE(insertRow(shop.database, u"archive_basket"_s,
-                                  {{u"id"_s, id}, {u"order_id"_s, order}, {u"store_id"_s, 100 + id},
-                                   {u"name"_s, name}, {u"code"_s, QString(u"G"_s + QString::number(id))},
-                                   {u"price"_s, price}, {u"new_price"_s, price}, {u"how"_s, how},
-                                   {u"status"_s, 0}, {u"part_proc"_s, 5}, {u"part_value"_s, 4.5}}));
+                                  {{u"id"_s, id},
+                                   {u"order_id"_s, order},
+                                   {u"store_id"_s, 100 + id},
+                                   {u"name"_s, name},
+                                   {u"code"_s, QString(u"G"_s + QString::number(id))},
+                                   {u"price"_s, price},
+                                   {u"new_price"_s, price},
+                                   {u"how"_s, how},
+                                   {u"status"_s, 0},
+                                   {u"part_proc"_s, 5},
+                                   {u"part_value"_s, 4.5}}));
         ASSERT_TRUE(insertRow(shop.database, u"archive_client_field"_s,
-                              {{u"order_id"_s, 1}, {u"field_id"_s, -2}, {u"tab_name"_s, u"E-mail"_s},
-                               {u"value_text"_s, u"ivan@example.ru"_s}, {u"absindex"_s, 1}}));
+                              {{u"order_id"_s, 1},
+                               {u"field_id"_s, -2},
+                               {u"tab_name"_s, u"E-mail"_s},
+                               {u"value_text"_s, u"ivan@example.ru"_s},
+                               {u"absindex"_s, 1}}));
         platform::setDesktopOpener([this](const QUrl &url) {
             opened << url;
             return true;
         });
-        view = std::make_unique<ArchiveOrdersView>(nullptr, kept, core::ListWindowHost{},
-                                                   core::StorefrontServices());
+        view = std::make_unique<orders::ArchiveOrdersView>(nullptr, kept, core::ListWindowHost{},
+                                                           core::StorefrontServices());
         view->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
         orders::attachReportActions(*view);
         view->resize(1000, 700);
@@ -100,13 +115,14 @@ protected:
         EXPECT_NE(preview, nullptr);
         if (!preview || !preview->waitLoaded())
             return u"<not loaded>"_s;
-        return qobject_cast<platform::ReportPage *>(child<QWebEngineView>(dialog, "WBReport")->page())->plainText();
+        return qobject_cast<platform::ReportPage *>(child<QWebEngineView>(dialog, "WBReport")->page())
+            ->plainText();
     }
 
     QString shopDir;
     core::OpenShop shop;
     platform::KeptWindows kept{nullptr};
-    std::unique_ptr<ArchiveOrdersView> view;
+    std::unique_ptr<orders::ArchiveOrdersView> view;
     QList<QUrl> opened;
 };
 
@@ -152,8 +168,8 @@ TEST_F(ReportWindows, F10ListsTheTemplatesAndPreviewsTheListedOrdersKeepingTheCu
         picker->reject();
     });
     view->action(u"AReportSelectOrders"_s)->trigger();
-    EXPECT_EQ(again, (QStringList{u"Аналитика.html"_s, u"Заказы с покупателями.html"_s, u"Заказы с товарами.html"_s,
-                                  u"Реестр заказов.html"_s}));
+    EXPECT_EQ(again, (QStringList{u"Аналитика.html"_s, u"Заказы с покупателями.html"_s,
+                                  u"Заказы с товарами.html"_s, u"Реестр заказов.html"_s}));
 }
 
 TEST_F(ReportWindows, PickerWithoutTemplatesKeepsOkOffAndMoreOpensTheGuidePage)

@@ -77,8 +77,8 @@ protected:
 
     void openArchive(bool byManager = true)
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, kept, core::ListWindowHost{},
-                                                   core::StorefrontServices());
+        window = std::make_unique<orders::TFArchiveOrders>(nullptr, kept, core::ListWindowHost{},
+                                                           core::StorefrontServices());
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
         if (!byManager) {
@@ -90,16 +90,19 @@ protected:
         window->setGeometry(100, 100, 900, 600);
         window->show();
     }
-    TFOrderSearch *openSearch()
+    orders::TFOrderSearch *openSearch()
     {
         QAction *action = window->view()->action(u"AOrderSearch"_s);
         EXPECT_TRUE(action->isEnabled());
         action->trigger();
-        return child<TFOrderSearch>(window.get(), "TFOrderSearch");
+        return child<orders::TFOrderSearch>(window.get(), "TFOrderSearch");
     }
     QList<qint64> listed() { return child<core::DataGrid>(window.get(), "DBOrders")->gridModel()->keys(); }
-    template <class W> W *in(TFOrderSearch *search, const char *name) { return child<W>(search, name); }
-    void type(TFOrderSearch *search, const char *name, const QString &text)
+    template <class W> W *in(orders::TFOrderSearch *search, const char *name)
+    {
+        return child<W>(search, name);
+    }
+    void type(orders::TFOrderSearch *search, const char *name, const QString &text)
     {
         auto *edit = in<QLineEdit>(search, name);
         edit->selectAll();
@@ -113,7 +116,7 @@ protected:
     QSqlDatabase db;
     std::unique_ptr<QMenu> menu;
     platform::KeptWindows kept{nullptr};
-    std::unique_ptr<TFArchiveOrders> window;
+    std::unique_ptr<orders::TFArchiveOrders> window;
 };
 
 TEST_F(OrderSearchWindow, FirstShowingResetsEveryCriterionAndSearches)
@@ -122,7 +125,7 @@ TEST_F(OrderSearchWindow, FirstShowingResetsEveryCriterionAndSearches)
     // A narrowed list beforehand: the first showing's search lists every order again.
     window->view()->grid().setPlacedFilter({u"archive_order.id = ?"_s, {2}});
     ASSERT_EQ(listed(), QList<qint64>{2});
-    TFOrderSearch *search = openSearch();
+    orders::TFOrderSearch *search = openSearch();
     ASSERT_TRUE(search->isVisible());
     EXPECT_TRUE(search->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(listed(), (QList<qint64>{3, 2, 1}));
@@ -155,7 +158,7 @@ TEST_F(OrderSearchWindow, FirstShowingResetsEveryCriterionAndSearches)
 TEST_F(OrderSearchWindow, BoxesTickThemselvesAsTheUserFillsIn)
 {
     openArchive();
-    TFOrderSearch *search = openSearch();
+    orders::TFOrderSearch *search = openSearch();
     auto ticked = [&](const char *name) { return in<QCheckBox>(search, name)->isChecked(); };
 
     type(search, "EOrderCode", u"A"_s);
@@ -213,7 +216,7 @@ TEST_F(OrderSearchWindow, SearchNarrowsTheListInItsSortAndATabChangeEndsIt)
     grid->gridModel()->setSort(u"code"_s, Qt::DescendingOrder);
     ASSERT_EQ(listed(), (QList<qint64>{2, 3, 1}));
     ASSERT_TRUE(grid->setCurrentKey(1));
-    TFOrderSearch *search = openSearch();
+    orders::TFOrderSearch *search = openSearch();
     child<QTabWidget>(search, "PCSearch")->setCurrentIndex(1);
     type(search, "EGoodsCode", u"ab"_s);
     QTest::mouseClick(in<QPushButton>(search, "BSearch"), Qt::LeftButton);
@@ -232,7 +235,7 @@ TEST_F(OrderSearchWindow, SearchNarrowsTheListInItsSortAndATabChangeEndsIt)
 TEST_F(OrderSearchWindow, ManagerCriterionOnlyWhereTheProgramHasManagers)
 {
     openArchive();
-    TFOrderSearch *search = openSearch();
+    orders::TFOrderSearch *search = openSearch();
     auto *managers = in<QComboBox>(search, "DBManager");
     managers->setCurrentIndex(managers->findText(u"Ольга"_s));
     emit managers->activated(managers->currentIndex());
@@ -279,7 +282,7 @@ TEST_F(OrderSearchWindow, PlaceIsKeptInShopIniAndAnUnreachableOneIsIgnored)
             ini.write(u"ArchiveOrders"_s, u"OrderSearchTop"_s, test.top);
         }
         openArchive();
-        TFOrderSearch *search = openSearch();
+        orders::TFOrderSearch *search = openSearch();
         // By default below the order file's tool bar, whose buttons it would cover.
         const auto *bar = child<QToolBar>(window.get(), "TBArchive");
         const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
@@ -296,7 +299,7 @@ TEST_F(OrderSearchWindow, PlaceIsKeptInShopIniAndAnUnreachableOneIsIgnored)
 
     // Closing (Esc) writes the place, as does the order file closing it.
     openArchive();
-    TFOrderSearch *search = openSearch();
+    orders::TFOrderSearch *search = openSearch();
     search->move(screen.x() + 40, screen.y() + 50);
     QTest::keyClick(in<QLineEdit>(search, "EOrderCode"), Qt::Key_Escape);
     EXPECT_FALSE(search->isVisible());
@@ -312,7 +315,7 @@ TEST_F(OrderSearchWindow, ReportsRunWithTheWindowHidden)
 {
     openArchive();
     bool hiddenMeanwhile = false;
-    TFOrderSearch *search = nullptr;
+    orders::TFOrderSearch *search = nullptr;
     window->view()->bindAction(u"AReportSelectOrders"_s,
                                [&] { hiddenMeanwhile = search && !search->isVisible(); });
     window->view()->actions().ARefreshButtonExecute();

@@ -53,8 +53,8 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFClientField>(kept.registry(), core::ListWindowHost{},
-                                                 core::OpenShop{.database = db});
+        window = std::make_unique<orders::TFClientField>(kept.registry(), core::ListWindowHost{},
+                                                         core::OpenShop{.database = db});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -78,7 +78,7 @@ protected:
 
     QSqlDatabase db;
     orderstest::TestKeptWindows kept;
-    std::unique_ptr<TFClientField> window;
+    std::unique_ptr<orders::TFClientField> window;
 };
 
 TEST_F(ClientFieldWindowTest, ANewNodeIsAHeadingUntilTheToggleIsWrittenBack)
@@ -89,8 +89,7 @@ TEST_F(ClientFieldWindowTest, ANewNodeIsAHeadingUntilTheToggleIsWrittenBack)
 
     action("AAddSec")->trigger();
     const qint64 added = window->currentId();
-    EXPECT_EQ(clientfieldrows::fieldNameAndFolder(db, added),
-              u"Новое поле %1/1"_s.arg(added));
+    EXPECT_EQ(clientfieldrows::fieldNameAndFolder(db, added), u"Новое поле %1/1"_s.arg(added));
     EXPECT_EQ(child<QLineEdit>(window.get(), "EKey")->text(), u"{CLIENT%1}"_s.arg(added));
 
     action("ATypeSec")->trigger();
@@ -138,7 +137,8 @@ TEST_F(ClientFieldWindowTest, TheValueSetSortsInRussianOrderAndStaysWhenTheField
     grid()->selection()->clearSelection();
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     QTest::keyClick(grid(), Qt::Key_Delete);
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Действительно удалить выбранные значения?"_s});
+    EXPECT_EQ(testsupport::responder().messageTexts(),
+              QStringList{u"Действительно удалить выбранные значения?"_s});
     EXPECT_EQ(rowCount(db, u"client_field_set"_s), 4);
 
     // Made a heading, the field keeps its values (hidden).

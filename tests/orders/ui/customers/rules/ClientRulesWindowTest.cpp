@@ -1,7 +1,7 @@
 // The discount assignment rules window driven offscreen.
+#include "tests/core/channel/QtPrinters.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/orders/ui/customers/rules/ClientRulesRows.h"
-#include "tests/core/channel/QtPrinters.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(clientrulesrows::addCategory(db, 2, u"Оптовики"_s, 1));
         ASSERT_TRUE(clientrulesrows::addRule(db, 1, 5000, 1, 3, 0));
         ASSERT_TRUE(clientrulesrows::addRule(db, 2, 20000, 7, 5, 100));
-        window = std::make_unique<TFClientRules>(core::ListWindowHost{});
+        window = std::make_unique<orders::TFClientRules>(core::ListWindowHost{});
         window->setShop(core::OpenShop{.database = db});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -55,7 +55,8 @@ protected:
             QLineEdit *sum = child<QLineEdit>(dialog, "EOrdersSum");
             QComboBox *categories = child<QComboBox>(dialog, "DBCBDiscCat");
             if (shown)
-                *shown << sum->text() << child<QLineEdit>(dialog, "ESetProc")->text() << categories->currentText();
+                *shown << sum->text() << child<QLineEdit>(dialog, "ESetProc")->text()
+                       << categories->currentText();
             if (!ordersSum.isNull())
                 sum->setText(ordersSum);
             if (category == u"X"_s)
@@ -70,14 +71,15 @@ protected:
         QStringList shown;
         auto *model = grid()->gridModel();
         for (int row = 0; row < model->rowCount(); ++row)
-            shown << model->data(model->index(row, 0)).toString() + u'|' + model->data(model->index(row, 3)).toString();
+            shown << model->data(model->index(row, 0)).toString() + u'|' +
+                         model->data(model->index(row, 3)).toString();
         return shown;
     }
     core::DataGrid *grid() { return child<core::DataGrid>(window.get(), "DBTable"); }
     QAction *action(const char *name) { return child<QAction>(window.get(), name); }
 
     QSqlDatabase db;
-    std::unique_ptr<TFClientRules> window;
+    std::unique_ptr<orders::TFClientRules> window;
 };
 
 TEST_F(ClientRulesWindowTest, TheListIsByThresholdWithLostCategoriesAndAddingGoesToTheLastRow)
@@ -94,7 +96,8 @@ TEST_F(ClientRulesWindowTest, TheListIsByThresholdWithLostCategoriesAndAddingGoe
     answer(u"abc"_s);
     QTest::keyClick(grid(), Qt::Key_Insert);
     ASSERT_EQ(testsupport::responder().messages().size(), 1);
-    EXPECT_EQ(testsupport::responder().messages().first().text, u"Правило для данной суммы заказов уже определено!"_s);
+    EXPECT_EQ(testsupport::responder().messages().first().text,
+              u"Правило для данной суммы заказов уже определено!"_s);
     EXPECT_EQ(testsupport::responder().messages().first().caption,
               u"Правила автоназначения скидок и их категорий"_s);
     EXPECT_EQ(rowCount(db, u"client_rules"_s), 3);
@@ -114,7 +117,8 @@ TEST_F(ClientRulesWindowTest, EditingKeepsItsOwnThresholdAndTheDialogReturnsTheC
     // Another rule's threshold is refused.
     answer(u"20000"_s);
     QTest::keyClick(grid(), Qt::Key_Return);
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Правило для данной суммы заказов уже определено!"_s});
+    EXPECT_EQ(testsupport::responder().messageTexts(),
+              QStringList{u"Правило для данной суммы заказов уже определено!"_s});
     EXPECT_EQ(clientrulesrows::ruleSum(db, 1).toDouble(), 5000.0);
 }
 
@@ -122,7 +126,8 @@ TEST_F(ClientRulesWindowTest, DeletingTakesOnlyTheSelectedRows)
 {
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     QTest::keyClick(grid(), Qt::Key_Delete);
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Действительно удалить выбранные правила?"_s});
+    EXPECT_EQ(testsupport::responder().messageTexts(),
+              QStringList{u"Действительно удалить выбранные правила?"_s});
     EXPECT_EQ(rowCount(db, u"client_rules"_s), 2);
     grid()->selectKeys({2});
     testsupport::responder().expectAnswer(platform::Answer::Yes);

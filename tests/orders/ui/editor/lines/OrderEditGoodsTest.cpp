@@ -62,7 +62,7 @@ protected:
                          u"(22, 2, 'Синий', 0, 1, 0, 0, 2)"_s));
         ASSERT_TRUE(exec(db, u"INSERT INTO store_param (store_id, param_id) VALUES (1, 1), (1, 2)"_s));
         shop = core::OpenShop{.folder = folder, .database = db};
-        dialog = std::make_unique<TFOrderEditGoods>(kept.registry(), core::ListWindowHost{});
+        dialog = std::make_unique<orders::TFOrderEditGoods>(kept.registry(), core::ListWindowHost{});
         dialog->setShop(shop, orders::readCurrencyConversion(db));
     }
     void TearDown() override
@@ -135,7 +135,7 @@ protected:
     QSqlDatabase db;
     core::OpenShop shop;
     orderstest::TestKeptWindows kept;
-    std::unique_ptr<TFOrderEditGoods> dialog;
+    std::unique_ptr<orders::TFOrderEditGoods> dialog;
 };
 
 } // namespace
@@ -318,22 +318,22 @@ TEST_F(OrderEditGoodsTest, ParameterValuesComeThroughTheChooserAndClearAgain)
 TEST_F(OrderEditGoodsTest, AStoredLineComesBackAsItWasWithThePartnerValueRecomputed)
 {
     const orders::editor::DraftLine stored{.storeId = 1,
-                                        .code = u"A-1-S"_s,
-                                        .meas = u"пара"_s,
-                                        .name = u"Куртка летняя"_s,
-                                        .paramName = u"Цвет: Синий; "_s,
-                                        .modifyCode = u"22"_s,
-                                        .price = money("90"),
-                                        .newPrice = money("85"),
-                                        .tax = money("0.75"),
-                                        .insideDisc = money("2"),
-                                        .status = 1,
-                                        .how = 2,
-                                        .partProc = money("10"),
-                                        .partValue = money("777"),
-                                        .provPrice = money("40"),
-                                        .providerId = 9,
-                                        .providerName = u"Опт"_s};
+                                           .code = u"A-1-S"_s,
+                                           .meas = u"пара"_s,
+                                           .name = u"Куртка летняя"_s,
+                                           .paramName = u"Цвет: Синий; "_s,
+                                           .modifyCode = u"22"_s,
+                                           .price = money("90"),
+                                           .newPrice = money("85"),
+                                           .tax = money("0.75"),
+                                           .insideDisc = money("2"),
+                                           .status = 1,
+                                           .how = 2,
+                                           .partProc = money("10"),
+                                           .partValue = money("777"),
+                                           .provPrice = money("40"),
+                                           .providerId = 9,
+                                           .providerName = u"Опт"_s};
     dialog->fillStoredLine(stored);
     dialog->show();
     EXPECT_EQ(text("EHowMax"), u"3"_s) << "the goods' stock";

@@ -67,12 +67,11 @@ TEST_P(CheckoutPickersTest, EachShowsItsOwnTreeAndGivesTheChosenItem)
 
 INSTANTIATE_TEST_SUITE_P(
     Pickers, CheckoutPickersTest,
-    ::testing::Values(PickerCase{"TFSetCondition", [] { return new TFSetCondition(core::ListWindowHost{}); },
-                                 u"Выбор дополнительных услуг"_s, u"Дополнительные услуги"_s, "TVCond",
-                                 u"condition"_s},
-                      PickerCase{"TFSetDelivery", [] { return new TFSetDelivery(core::ListWindowHost{}); },
-                                 u"Выбор варианта доставки"_s, u"Варианты доставки"_s, "TVDeliv",
-                                 u"delivery"_s},
-                      PickerCase{"TFSetPayment", [] { return new TFSetPayment(core::ListWindowHost{}); },
-                                 u"Выбор способа оплаты"_s, u"Варианты оплаты"_s, "TVPayment", u"payment"_s}),
+    ::testing::Values(
+        PickerCase{"TFSetCondition", [] { return new orders::TFSetCondition(core::ListWindowHost{}); },
+                   u"Выбор дополнительных услуг"_s, u"Дополнительные услуги"_s, "TVCond", u"condition"_s},
+        PickerCase{"TFSetDelivery", [] { return new orders::TFSetDelivery(core::ListWindowHost{}); },
+                   u"Выбор варианта доставки"_s, u"Варианты доставки"_s, "TVDeliv", u"delivery"_s},
+        PickerCase{"TFSetPayment", [] { return new orders::TFSetPayment(core::ListWindowHost{}); },
+                   u"Выбор способа оплаты"_s, u"Варианты оплаты"_s, "TVPayment", u"payment"_s}),
     [](const auto &info) { return std::string(info.param.name); });
