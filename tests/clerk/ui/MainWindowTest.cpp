@@ -261,7 +261,7 @@ TEST_F(DeskMainWindow, TheFunctionKeysReachTheirActionsAndEscClosesNothing)
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(u"/help.html"_s)) << opened[0].toString().toStdString();
     QTest::keyClick(grid, Qt::Key_F2);
     ASSERT_FALSE(responder().modals().isEmpty());
-    EXPECT_EQ(responder().modals().last().className, u"TFClient"_s);
+    EXPECT_EQ(responder().modals().last().className, u"orders::TFClient"_s);
     QTest::keyClick(grid, Qt::Key_F3);
     EXPECT_EQ(pickerRuns, 1);
     QTest::keyClick(grid, Qt::Key_Escape);
