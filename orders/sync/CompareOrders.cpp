@@ -12,7 +12,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -90,23 +95,64 @@ QString compareValues(const DateWindow &window)
 
 QString localOrderList(const QSqlDatabase &db, const DateWindow &window)
 {
+    // Read by a walk of the table, not of the date index: through the index
+    // every order costs a look-up of its row, and the list is read again for
+    // every page of a refresh, over all the orders the pages before brought,
+    // so on a large archive those look-ups were most of the refresh's own
+    // work. The list keeps the index's order, by date and then by id: only
+    // texts pass the window's bounds, and SQLite compares texts by their bytes.
     core::db::RawStatement rows(core::db::sqliteHandle(db),
-                                u"SELECT id, update_time FROM archive_order "
+                                u"SELECT date_time, id, update_time FROM archive_order NOT INDEXED "
                                 "WHERE date_time >= ? AND date_time <= ?"_s);
     rows.bindValues({windowTimeText(window.start), windowTimeText(window.end)});
-    QString list = u"0=0"_s;
+    // The texts of every row in one buffer, the rows by their place in it.
+    struct Entry
+    {
+        qint64 id;
+        std::size_t date;
+        std::size_t dateSize;
+        std::size_t time;
+        std::size_t timeSize;
+    };
+    std::string texts;
+    std::vector<Entry> entries;
     while (rows.next()) {
-        QString time;
-        if (sqlite3_column_type(rows.get(), 1) == SQLITE_NULL) {
-            time = u"1899-12-30"_s;
+        sqlite3_stmt *row = rows.get();
+        Entry entry{sqlite3_column_int64(row, 1), texts.size(), 0, 0, 0};
+        const auto *date = reinterpret_cast<const char *>(sqlite3_column_text(row, 0));
+        entry.dateSize = std::size_t(sqlite3_column_bytes(row, 0));
+        texts.append(date ? date : "", entry.dateSize);
+        entry.time = texts.size();
+        if (sqlite3_column_type(row, 2) == SQLITE_NULL) {
+            texts.append("1899-12-30");
         } else {
-            time = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), 1)));
-            if (time.endsWith(u" 00:00:00"_s))
-                time.chop(9);
+            const auto *time = reinterpret_cast<const char *>(sqlite3_column_text(row, 2));
+            std::string_view shown(time ? time : "", std::size_t(sqlite3_column_bytes(row, 2)));
+            if (shown.ends_with(" 00:00:00"))
+                shown.remove_suffix(9);
+            texts.append(shown);
         }
-        list += u'&' + QString::number(sqlite3_column_int64(rows.get(), 0)) + u'=' + time;
+        entry.timeSize = texts.size() - entry.time;
+        entries.push_back(entry);
     }
-    return list;
+    const auto dateOf = [&texts](const Entry &entry) {
+        return std::string_view(texts).substr(entry.date, entry.dateSize);
+    };
+    std::sort(entries.begin(), entries.end(), [&dateOf](const Entry &a, const Entry &b) {
+        const int order = dateOf(a).compare(dateOf(b));
+        return order != 0 ? order < 0 : a.id < b.id;
+    });
+    QByteArray list = "0=0";
+    list.reserve(qsizetype(texts.size() + entries.size() * 24));
+    for (const Entry &entry : entries) {
+        char id[24];
+        const char *idEnd = std::to_chars(id, id + sizeof id, entry.id).ptr;
+        list += '&';
+        list.append(id, qsizetype(idEnd - id));
+        list += '=';
+        list.append(texts.data() + entry.time, qsizetype(entry.timeSize));
+    }
+    return QString::fromUtf8(list);
 }
 
 CompareReply::CompareReply() = default;
@@ -152,9 +198,10 @@ void removePlacedOrders(QSqlDatabase &db, const QList<qint64> &ids)
         return;
     const QString list = archive::idListValue(ids);
     core::db::Transaction transaction(db);
-    for (const QString &sql : {u"DELETE FROM archive_basket WHERE order_id IN (SELECT value FROM json_each(?))"_s,
-                               u"DELETE FROM archive_client_field WHERE order_id IN (SELECT value FROM json_each(?))"_s,
-                               u"DELETE FROM archive_order WHERE id IN (SELECT value FROM json_each(?))"_s})
+    for (const QString &sql :
+         {u"DELETE FROM archive_basket WHERE order_id IN (SELECT value FROM json_each(?))"_s,
+          u"DELETE FROM archive_client_field WHERE order_id IN (SELECT value FROM json_each(?))"_s,
+          u"DELETE FROM archive_order WHERE id IN (SELECT value FROM json_each(?))"_s})
         core::db::runSql(db, sql, {list});
     transaction.commit();
 }
@@ -164,9 +211,9 @@ void loadOrderSections(QSqlDatabase &db, const pugi::xml_node &parent, const pla
     const qint64 total = elementCount(parent.child("ORDER")) + elementCount(parent.child("CLIENT")) +
                          elementCount(parent.child("GOODS"));
     qint64 before = 0;
-    for (const auto &[section, table] : {std::pair{"ORDER", "archive_order"},
-                                         std::pair{"CLIENT", "archive_client_field"},
-                                         std::pair{"GOODS", "archive_basket"}}) {
+    for (const auto &[section, table] :
+         {std::pair{"ORDER", "archive_order"}, std::pair{"CLIENT", "archive_client_field"},
+          std::pair{"GOODS", "archive_basket"}}) {
         const pugi::xml_node rows = parent.child(section);
         // Each section's rows count on from the sections before it.
         core::LoadXmlRowsToTable(rows, db, shopTable(table), [&](qint64 done, qint64) {

@@ -10,6 +10,7 @@
 #include "platform/Failure.h"
 #include "platform/Win1251.h"
 
+#include <QSqlQuery>
 #include <QStringDecoder>
 
 #include <gmock/gmock.h>
@@ -44,6 +45,57 @@ TEST_F(SyncDocuments, CompareValuesAndTheLocalList)
     EXPECT_EQ(entries.takeFirst(), u"0=0"_s);
     entries.sort();
     EXPECT_EQ(entries, (QStringList{u"6=2024-03-02"_s, u"7=2024-03-06 11:12:13"_s, u"9=1899-12-30"_s}));
+}
+
+// The list is read by a walk of the table and put in order here: it must say
+// exactly what the walk of the date index said, in the same order (by date,
+// then by id), for dates shared by several orders, both ends of the window,
+// dates stored as numbers or missing, update times missing or at midnight.
+TEST_F(SyncDocuments, TheLocalListIsTheDateIndexWalkInItsOrder)
+{
+    struct Row
+    {
+        qint64 id;
+        QVariant when;
+        QVariant updated;
+    };
+    const QList<Row> rows{
+        {31, u"2024-03-10 09:00:00"_s, u"2024-03-11 10:00:00"_s},
+        {12, u"2024-03-10 09:00:00"_s, u"2024-03-10 00:00:00"_s},
+        {27, u"2024-03-10 09:00:00"_s, QVariant()},
+        {5, u"2024-03-31 23:59:59"_s, u"2024-04-02 08:00:00"_s},
+        {44, u"2024-03-01 00:00:00"_s, u"2024-03-01 00:00:01"_s},
+        {3, u"2024-03-01"_s, u"2024-03-01"_s}, // the day alone sorts before its midnight: outside
+        {40, u"2024-02-29 23:59:59"_s, u"2024-03-01 00:00:00"_s}, // before the window
+        {41, u"2024-04-01 00:00:00"_s, u"2024-04-01 00:00:00"_s}, // after it
+        {42, QVariant(20240310), u"2024-03-10 00:00:00"_s},       // a number: below every text
+        {43, QVariant(), u"2024-03-10 00:00:00"_s},               // no date
+        {2, u"2024-03-20 14:30:00"_s, QVariant(17)},
+        {1, u"2024-03-20 14:30:00"_s, u"2024-03-20 14:30:00"_s},
+    };
+    for (const Row &row : rows)
+        ASSERT_TRUE(
+            insertRow(db, u"archive_order"_s,
+                      {{u"id"_s, row.id}, {u"date_time"_s, row.when}, {u"update_time"_s, row.updated}}));
+
+    QString expected = u"0=0"_s;
+    {
+        QSqlQuery walk(db);
+        ASSERT_TRUE(walk.prepare(
+            u"SELECT id, CASE WHEN update_time IS NULL THEN '1899-12-30' "
+            "WHEN update_time LIKE '% 00:00:00' THEN substr(update_time, 1, length(update_time) - 9) "
+            "ELSE update_time END FROM archive_order INDEXED BY archive_order_date "
+            "WHERE date_time >= ? AND date_time <= ? ORDER BY date_time, id"_s));
+        walk.addBindValue(u"2024-03-01 00:00:00"_s);
+        walk.addBindValue(u"2024-03-31 23:59:59"_s);
+        ASSERT_TRUE(walk.exec());
+        while (walk.next())
+            expected += u'&' + walk.value(0).toString() + u'=' + walk.value(1).toString();
+    }
+
+    EXPECT_EQ(localOrderList(db, kMarch), expected);
+    EXPECT_EQ(expected, u"0=0&44=2024-03-01 00:00:01&12=2024-03-10&27=1899-12-30&31=2024-03-11 10:00:00"
+                        "&1=2024-03-20 14:30:00&2=17&5=2024-04-02 08:00:00"_s);
 }
 
 TEST_F(SyncDocuments, ChangeListsCarryNotesOnlyWithAStatusAndConfirmingClearsThem)
