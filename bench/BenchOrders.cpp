@@ -13,7 +13,11 @@
 // each < 100 ms; the first refresh < 30 s with our side (everything but the
 // wait for the storefront, the channel's unzip and decode included) at most
 // 2x its reference; a refresh with nothing new < 1 s; the export at most 2x
-// its reference.
+// its reference. A bound on a batch over every order (the first refresh in
+// all, the template filled) grows with the archive from its full-scale figure,
+// as the bulk runs' do: an archive four times the size has four times the
+// time. What the user waits on (open, another order, filter, sort, status,
+// search) keeps its bound at every size.
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
 #include "bench/RawSqlite.h"
@@ -50,8 +54,9 @@
 using namespace Qt::StringLiterals;
 using bench::msSince;
 
-void benchEditor(QSqlDatabase db);                          // orders/BenchEditor.cpp
-void benchReports(QSqlDatabase db, const QString &folder);  // bench/orders/BenchReports.cpp
+void benchEditor(QSqlDatabase db); // orders/BenchEditor.cpp
+void benchReports(QSqlDatabase db, const QString &folder,
+                  double batchScale);                       // bench/orders/BenchReports.cpp
 int benchDeskGuard(QSqlDatabase db, const QString &folder); // bench/orders/BenchDeskGuard.cpp
 
 namespace {
@@ -347,7 +352,7 @@ private:
 // time it waits and is timed here again on the very bodies received. The raw
 // side reads the same bodies plainly (unzip, Windows-1251 to UTF-8 by a
 // table), parses them with pugixml and inserts their rows bare.
-int benchSync(const QString &folder, QSqlDatabase source)
+int benchSync(const QString &folder, QSqlDatabase source, double batchScale)
 {
     testsupport::StandIn standIn({.record = false});
     if (!standIn.isRunning())
@@ -413,11 +418,12 @@ int benchSync(const QString &folder, QSqlDatabase source)
     }
     const double ours = double(all - inSend + channelWork) / 1e6;
     const double raw = double(unzip + decoding) / 1e6 + parseAndInsert;
+    const double allBound = 30.0 * batchScale;
     std::printf(
         "first refresh: %lld pages of 500, %lld orders, %.1f s in all, %.1f s of processor time here   "
-        "(< 30 s) %s\n",
+        "(< %.0f s) %s\n",
         qint64(bodies.size()), bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s), all / 1e9, cpu,
-        bench::verdict(all < 30'000'000'000));
+        allBound, bench::verdict(all / 1e9 < allBound));
     std::printf("  raw: unzip %.1f ms + Windows-1251 to UTF-8 %.1f ms + parse and insert %.1f ms; "
                 "the channel's reading %.1f ms of our side\n",
                 unzip / 1e6, decoding / 1e6, parseAndInsert, channelWork / 1e6);
@@ -458,14 +464,21 @@ int main(int argc, char **argv)
             bench::createGeneratedShop(shopDir, bench::ShopScale::scaled(options->scale));
         }
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), u"bench_orders"_s);
-        std::printf("orders %lld, lines %lld\n", bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s),
+        const qint64 orderCount = bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s);
+        std::printf("orders %lld, lines %lld\n", orderCount,
                     bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_basket"_s));
+        // The bounds of batches over every order at this archive's size against
+        // the full-scale one's (a given shop has the size it has).
+        const double batchScale = std::max(1.0, double(orderCount) / bench::ShopScale{}.orders);
+        if (batchScale > 1.0)
+            std::printf("batch bounds at %.2f times the full-scale archive\n", batchScale);
         benchArchive(db);
         benchExport(db);
         bench::benchOrderSearch(db);
         benchEditor(db);
-        benchReports(db, folder);
-        const int result = benchDeskGuard(db, folder) + benchSync(folder, db) + benchCustomers(folder);
+        benchReports(db, folder, batchScale);
+        const int result =
+            benchDeskGuard(db, folder) + benchSync(folder, db, batchScale) + benchCustomers(folder);
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"bench_orders"_s);
         return result;
