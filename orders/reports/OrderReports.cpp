@@ -93,7 +93,11 @@ struct ReadRows
     std::vector<qint64> groups;    // a key column's value per row
     std::vector<QString> dates;    // the stored date per row, when asked for
     QStringList summed;            // the columns whose numbers are kept
-    std::vector<core::Money> numbers; // per row, a value per summed column, at its column's scale
+    std::vector<int> summedScales; // per summed column: money keeps two decimals, counts four at most
+    // Per row, a stored value per summed column. Kept as stored: most rows are
+    // never summed (of the goods lines only the current order's are), and each
+    // is read as money, at its column's scale, only when it is.
+    std::vector<double> numbers;
 };
 
 // The texts made for one column's cells. A report of every order holds
@@ -186,7 +190,6 @@ ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList
     int dateColumn = -1;
     int groupColumn = -1;
     std::vector<int> sumColumns;
-    std::vector<int> sumScales; // money columns keep two decimals, counts four at most
     for (int c = 0; c < columns; ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
         read.fields << name;
@@ -198,7 +201,7 @@ ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList
         if (sums.contains(name)) {
             read.summed << name;
             sumColumns.push_back(c);
-            sumScales.push_back(money.contains(name) ? 2 : 4);
+            read.summedScales.push_back(money.contains(name) ? 2 : 4);
         }
     }
     std::vector<std::pair<qsizetype, const Caption *>> captionColumns;
@@ -222,7 +225,7 @@ ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList
             read.dates.push_back(QString::fromUtf8(stored, sqlite3_column_bytes(stmt, dateColumn)));
         }
         for (std::size_t k = 0; k < sumColumns.size(); ++k)
-            read.numbers.push_back(core::Money::fromStorage(sqlite3_column_double(stmt, sumColumns[k]), sumScales[k]));
+            read.numbers.push_back(sqlite3_column_double(stmt, sumColumns[k]));
         if (groupColumn >= 0)
             read.groups.push_back(sqlite3_column_int64(stmt, groupColumn));
         read.rows.push_back(std::move(row));
@@ -277,7 +280,7 @@ void addSums(platform::ReportData &data, const QString &prefix, const ReadRows &
     for (std::size_t k = 0; k < stride; ++k) {
         core::Money sum;
         for (std::size_t r = first; r < end; ++r)
-            sum += read.numbers.at(r * stride + k);
+            sum += core::Money::fromStorage(read.numbers.at(r * stride + k), read.summedScales.at(k));
         const QString &field = read.summed.at(qsizetype(k));
         data.variables.append({prefix + field, money.contains(field) ? sum.toGroupedText(2) : sum.toXmlText()});
     }
