@@ -5,11 +5,12 @@
 //
 // Each function takes the program's kept windows (platform/ui/KeptWindow.h),
 // handed to the caller by whoever made it: the window is kept there, as a
-// child of the program's main window. The forms taking a `QWidget *owner` are
-// for callers not yet handed the registry: they use the registry of the
-// owner's main window (a window of its own outside any program).
+// child of the program's main window. The manager, and the picker and
+// placement dialog that open it, take the program's list-window host
+// (core/widgets/ListWindow.h) the caller hands on.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,8 @@ namespace catalog {
 
 // The advert group manager "Менеджер рекламных групп", opened on the group
 // preselectId (0: the first node). Returns the group selected at closing.
-qint64 runAdvertManager(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 preselectId);
+qint64 runAdvertManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                        const core::OpenShop &shop, qint64 preselectId);
 
 struct AdvertGroupChoice
 {
@@ -35,8 +37,8 @@ struct AdvertGroupChoice
     QString selectedName;
 };
 // The advert group picker "Выбор рекламной группы" (never returns a folder).
-AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::OpenShop &shop,
-                                    qint64 preselectId = 0);
+AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                                    const core::OpenShop &shop, qint64 preselectId = 0);
 
 // The placement dialog "Параметры вывода рекламной группы". The caller sets
 // every field each time (the dialog writes no table).
@@ -72,12 +74,13 @@ struct AdvertPlacementResult
     QString placeCode;
     QString dirName;
 };
-AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const core::OpenShop &shop,
-                                          const AdvertPlacementRequest &request);
+AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                                          const core::OpenShop &shop, const AdvertPlacementRequest &request);
 
 // "Назначить рекламную группу для группы товаров": the placement dialog (no
 // place type), then the group with its settings for every goods given.
-void setAdvertToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const QList<qint64> &goodsIds);
+void setAdvertToGoods(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                      const core::OpenShop &shop, const QList<qint64> &goodsIds);
 
 // A page that lists advert placements (the section's advert page, the goods
 // card's advert page), as "Менеджер рекламных групп" run over it sees it.
@@ -91,7 +94,7 @@ struct AdvertListPage
 // section's page, the card's button over the card's): while the page is on
 // screen the manager preselects its group, and the page is refreshed with
 // that group current after.
-void runAdvertManagerAction(platform::KeptWindows &kept, const core::OpenShop &shop,
-                            const AdvertListPage &page);
+void runAdvertManagerAction(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                            const core::OpenShop &shop, const AdvertListPage &page);
 
 } // namespace catalog

@@ -66,17 +66,18 @@ core::htmleditor::HtmlEditSource htmlEditSource(platform::KeptWindows &kept, con
     return {shop, goodsLinkPicker(kept, shop)};
 }
 
-ParamValuePick setParamValue(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId,
-                             int personalHow)
+ParamValuePick setParamValue(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                             const core::OpenShop &shop, qint64 goodsId, int personalHow)
 {
-    return kept.get<TFSetParamValue>([](QWidget *owner) { return new TFSetParamValue(owner); })
+    return kept.get<TFSetParamValue>([&host](QWidget *owner) { return new TFSetParamValue(host, owner); })
         ->choose(shop, goodsId, personalHow);
 }
 
-void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice)
+void runInfoManager(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                    ManagerChoice &choice)
 {
     TFInfoManager *window = kept.getFor<TFInfoManager>(
-        shop.folder, [&](QWidget *owner) { return new TFInfoManager(kept, shop, owner); });
+        shop.folder, [&](QWidget *owner) { return new TFInfoManager(kept, host, shop, owner); });
     window->setCurrentId(choice.nodeId);
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
@@ -84,10 +85,11 @@ void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, Man
     choice.valueId = window->CurrentValueId;
 }
 
-void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice)
+void runParamManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                     const core::OpenShop &shop, ManagerChoice &choice)
 {
     TFParamManager *window = kept.getFor<TFParamManager>(
-        shop.folder, [&](QWidget *owner) { return new TFParamManager(kept, shop, owner); });
+        shop.folder, [&](QWidget *owner) { return new TFParamManager(kept, host, shop, owner); });
     window->setCurrentId(choice.nodeId);
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
@@ -95,9 +97,11 @@ void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, Ma
     choice.valueId = window->CurrentValueId;
 }
 
-InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::OpenShop &shop)
+InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                                const core::OpenShop &shop)
 {
-    return kept.get<TFInfoSelect>([&kept](QWidget *owner) { return new TFInfoSelect(kept, owner); })
+    return kept
+        .get<TFInfoSelect>([&kept, &host](QWidget *owner) { return new TFInfoSelect(kept, host, owner); })
         ->choose(shop);
 }
 
@@ -123,7 +127,8 @@ void bindMainWindow(core::MainWindowBinder &binder)
     });
     binder.bind(u"InfoManager", [&binder, &kept, pages] {
         ManagerChoice choice;
-        runAroundCharacteristicsManager(pages, [&] { runInfoManager(kept, binder.openShop(), choice); });
+        runAroundCharacteristicsManager(
+            pages, [&] { runInfoManager(kept, binder.listWindowHost(), binder.openShop(), choice); });
     });
     binder.bind(u"SetInfoToGoods", [&binder, &kept, &area] {
         area.runGroupOperation(
@@ -131,7 +136,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
     });
     binder.bind(u"ParamManager", [&binder, &kept] {
         ManagerChoice choice;
-        runParamManager(kept, binder.openShop(), choice);
+        runParamManager(kept, binder.listWindowHost(), binder.openShop(), choice);
     });
     bindAutoCalc(binder, area);
     bindShowcaseWindows(binder, area);

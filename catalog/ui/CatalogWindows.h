@@ -8,9 +8,8 @@
 //
 // Each function takes the program's kept windows (platform/ui/KeptWindow.h),
 // handed to the caller by whoever made it: the window is kept there, as a
-// child of the program's main window. The forms taking a `QWidget *owner` are
-// for callers not yet handed the registry: they use the registry of the
-// owner's main window (a window of its own outside any program).
+// child of the program's main window. A list window among them also takes the
+// program's list-window host (core/widgets/ListWindow.h) from its caller.
 
 #include "catalog/ui/AdvertWindows.h"
 #include "catalog/ui/DiscountWindows.h"

@@ -6,12 +6,15 @@
 //
 // Each function takes the program's kept windows (platform/ui/KeptWindow.h),
 // handed to the caller by whoever made it: the window is kept there, as a
-// child of the program's main window. The forms taking a `QWidget *owner` are
-// for callers not yet handed the registry: they use the registry of the
-// owner's main window (a window of its own outside any program).
+// child of the program's main window. The managers, the parameter-value
+// chooser and the picker (whose "Менеджер" opens the characteristics manager)
+// also take the program's list-window host (core/widgets/ListWindow.h) from
+// their caller: the binder's while binding, a window's own for the windows it
+// makes.
 
 #include "catalog/goods/GoodsGroup.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QString>
 
@@ -35,8 +38,8 @@ struct ParamValuePick
 
 // Runs "Выбор параметра и его значения" for one goods; personalHow is the
 // caller's stock figure, replaced when the chosen value has a personal row.
-ParamValuePick setParamValue(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId,
-                             int personalHow);
+ParamValuePick setParamValue(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                             const core::OpenShop &shop, qint64 goodsId, int personalHow);
 
 // The characteristics manager "Менеджер характеристик" and the parameters
 // manager "Менеджер параметров", run modally. The node and the value are
@@ -46,8 +49,10 @@ struct ManagerChoice
     qint64 nodeId = 0;  // CurrentInfoId / CurrentParamId
     qint64 valueId = 0; // CurrentValueId
 };
-void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice);
-void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice);
+void runInfoManager(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                    ManagerChoice &choice);
+void runParamManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                     const core::OpenShop &shop, ManagerChoice &choice);
 
 struct InfoChoice
 {
@@ -56,7 +61,8 @@ struct InfoChoice
     QString selectedName;
 };
 // Runs the characteristic picker "Выбор характеристики" modally.
-InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::OpenShop &shop);
+InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                                const core::OpenShop &shop);
 
 // Runs "Выбор характеристики и ее значения" modally over the goods page's group.
 void setInfoToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsGroup &group);

@@ -19,11 +19,11 @@
 
 namespace catalog {
 
-qint64 runDiscountManager(platform::KeptWindows &kept, const core::OpenShop &shop,
-                          std::optional<qint64> discountId)
+qint64 runDiscountManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                          const core::OpenShop &shop, std::optional<qint64> discountId)
 {
     TFDiscManager *window = kept.getFor<TFDiscManager>(
-        shop.folder, [&](QWidget *owner) { return new TFDiscManager(kept, shop, owner); });
+        shop.folder, [&](QWidget *owner) { return new TFDiscManager(kept, host, shop, owner); });
     if (discountId)
         window->setCurrentId(*discountId);
     platform::Messages::runModal(window);
@@ -36,51 +36,55 @@ qint64 lastDiscountManagerId(const platform::KeptWindows &kept)
     return window ? window->currentId() : 0;
 }
 
-void runCategoryManager(platform::KeptWindows &kept, const core::OpenShop &shop)
+void runCategoryManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                        const core::OpenShop &shop)
 {
-    platform::Messages::runModal(
-        kept.getFor<TFCategory>(shop.folder, [&](QWidget *owner) { return new TFCategory(shop, owner); }));
+    platform::Messages::runModal(kept.getFor<TFCategory>(
+        shop.folder, [&](QWidget *owner) { return new TFCategory(host, shop, owner); }));
 }
 
-qint64 runAdvertManager(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 preselectId)
+qint64 runAdvertManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                        const core::OpenShop &shop, qint64 preselectId)
 {
-    TFAdvert *window =
-        kept.getFor<TFAdvert>(shop.folder, [&](QWidget *owner) { return new TFAdvert(kept, shop, owner); });
+    TFAdvert *window = kept.getFor<TFAdvert>(
+        shop.folder, [&](QWidget *owner) { return new TFAdvert(kept, host, shop, owner); });
     window->setCurrentId(preselectId);
     platform::Messages::runModal(window);
     return window->currentId();
 }
 
-AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::OpenShop &shop,
-                                    qint64 preselectId)
+AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                                    const core::OpenShop &shop, qint64 preselectId)
 {
     TFAdvertSelect *window =
         kept.get<TFAdvertSelect>([](QWidget *owner) { return new TFAdvertSelect(owner); });
     const std::optional<TFAdvertSelect::Choice> chosen =
-        window->choose(shop, preselectId,
-                       [&kept, shop](qint64 preselect) { return runAdvertManager(kept, shop, preselect); });
+        window->choose(shop, preselectId, [&kept, host, shop](qint64 preselect) {
+            return runAdvertManager(kept, host, shop, preselect);
+        });
     if (!chosen)
         return {};
     return {.accepted = true, .selectedId = chosen->id, .selectedName = chosen->name};
 }
 
-AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const core::OpenShop &shop,
-                                          const AdvertPlacementRequest &request)
+AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                                          const core::OpenShop &shop, const AdvertPlacementRequest &request)
 {
     TFAddAdvert *dialog = kept.get<TFAddAdvert>([](QWidget *owner) { return new TFAddAdvert(owner); });
-    const auto pickGroup = [&kept, shop](qint64 preselect) {
-        const AdvertGroupChoice choice = selectAdvertGroup(kept, shop, preselect);
+    const auto pickGroup = [&kept, host, shop](qint64 preselect) {
+        const AdvertGroupChoice choice = selectAdvertGroup(kept, host, shop, preselect);
         return std::pair<qint64, QString>(choice.accepted ? choice.selectedId : 0, choice.selectedName);
     };
     return dialog->edit(shop, request, pickGroup).value_or(AdvertPlacementResult{});
 }
 
-void setAdvertToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const QList<qint64> &goodsIds)
+void setAdvertToGoods(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                      const core::OpenShop &shop, const QList<qint64> &goodsIds)
 {
     AdvertPlacementRequest request;
     request.placeType = -1;
     request.placeTypeEnabled = false;
-    const AdvertPlacementResult placed = editAdvertPlacement(kept, shop, request);
+    const AdvertPlacementResult placed = editAdvertPlacement(kept, host, shop, request);
     if (!placed.accepted || goodsIds.isEmpty())
         return;
     core::AdvertAssignment assignment;
@@ -97,21 +101,22 @@ void setAdvertToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, c
     core::assignAdvertToGoods(shop.database, ids, assignment);
 }
 
-void runAdvertManagerAction(platform::KeptWindows &kept, const core::OpenShop &shop,
-                            const AdvertListPage &page)
+void runAdvertManagerAction(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                            const core::OpenShop &shop, const AdvertListPage &page)
 {
     const auto showing = [&page] { return page.showing && page.showing(); };
     const qint64 preselect = showing() && page.currentAdvertId ? page.currentAdvertId() : 0;
-    runAdvertManager(kept, shop, preselect);
+    runAdvertManager(kept, host, shop, preselect);
     // The page may have closed meanwhile; ask again.
     if (showing() && page.refreshAndLocate)
         page.refreshAndLocate(preselect);
 }
 
-void runConfigurator(platform::KeptWindows &kept, const core::OpenShop &shop)
+void runConfigurator(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                     const core::OpenShop &shop)
 {
-    platform::Messages::runModal(
-        kept.getFor<TFConf>(shop.folder, [&](QWidget *owner) { return new TFConf(kept, shop, owner); }));
+    platform::Messages::runModal(kept.getFor<TFConf>(
+        shop.folder, [&](QWidget *owner) { return new TFConf(kept, host, shop, owner); }));
 }
 
 qint64 selectConfiguration(platform::KeptWindows &kept, const core::OpenShop &shop)
@@ -122,12 +127,16 @@ qint64 selectConfiguration(platform::KeptWindows &kept, const core::OpenShop &sh
 void bindPromotions(core::MainWindowBinder &binder, SectionArea &area)
 {
     platform::KeptWindows &kept = binder.keptWindows();
-    binder.bind(u"DiscountManager", [&binder, &kept] { runDiscountManager(kept, binder.openShop()); });
-    binder.bind(u"ACategory", [&binder, &kept] { runCategoryManager(kept, binder.openShop()); });
-    binder.bind(u"AConf", [&binder, &kept] { runConfigurator(kept, binder.openShop()); });
+    binder.bind(u"DiscountManager",
+                [&binder, &kept] { runDiscountManager(kept, binder.listWindowHost(), binder.openShop()); });
+    binder.bind(u"ACategory",
+                [&binder, &kept] { runCategoryManager(kept, binder.listWindowHost(), binder.openShop()); });
+    binder.bind(u"AConf",
+                [&binder, &kept] { runConfigurator(kept, binder.listWindowHost(), binder.openShop()); });
     binder.bind(u"SetAdvertToGoods", [&binder, &kept, &area] {
-        area.runGroupOperation(
-            [&](const GoodsGroup &goods) { setAdvertToGoods(kept, binder.openShop(), goods.selectedIds); });
+        area.runGroupOperation([&](const GoodsGroup &goods) {
+            setAdvertToGoods(kept, binder.listWindowHost(), binder.openShop(), goods.selectedIds);
+        });
     });
 }
 

@@ -4,7 +4,6 @@
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/ui/GoodsListEdits.h"
 #include "catalog/ui/goods/GoodsWindows.h"
-#include "catalog/ui/GoodsListEdits.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/BusyCursor.h"
@@ -23,8 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-TFAdvert::TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
-                   const std::optional<core::ListWindowHost> &host)
+TFAdvert::TFAdvert(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                   QWidget *parent)
     : core::TreeValuesWindow(
           {.window = u"TFAdvert"_s,
            .caption = u"Менеджер рекламных групп"_s,

@@ -28,10 +28,9 @@ public:
     // while open and after closing the selected node (0 when none).
     // `kept`: the program's kept windows, which the goods picker and the HTML
     // editor are opened in.
-    // `host`: the list-window host of the program that makes the window;
-    // without it the window looks for its main window's among its parents.
-    TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
-             const std::optional<core::ListWindowHost> &host = std::nullopt);
+    // `host`: the list-window host of the program that makes the window.
+    TFAdvert(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+             QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void AddValueExecute();

@@ -1,7 +1,7 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/ValueIconArea.h"
@@ -37,7 +37,7 @@ namespace {
 
 const QString kCaption = u"Менеджер характеристик"_s;
 
-core::TreeValuesWindow::Setup infoSetup(const std::optional<core::ListWindowHost> &host)
+core::TreeValuesWindow::Setup infoSetup(const core::ListWindowHost &host)
 {
     return {.window = u"TFInfoManager"_s,
             .caption = kCaption,
@@ -99,8 +99,8 @@ void TFInfoValue::shown()
 
 // --- the manager ----------------------------------------------------------------
 
-TFInfoManager::TFInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
-                             const std::optional<core::ListWindowHost> &host)
+TFInfoManager::TFInfoManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                             const core::OpenShop &shop, QWidget *parent)
     : core::TreeValuesWindow(infoSetup(host), shop, parent), m_kept(kept)
 {
     buildPanel();

@@ -52,10 +52,9 @@ class TFInfoManager : public core::TreeValuesWindow
 public:
     // `kept`: the program's kept windows, which the manager's value editor
     // and its HTML button open theirs in.
-    // `host`: the list-window host of the program that makes the window;
-    // without it the window looks for its main window's among its parents.
-    TFInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
-                  const std::optional<core::ListWindowHost> &host = std::nullopt);
+    // `host`: the list-window host of the program that makes the window.
+    TFInfoManager(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                  QWidget *parent = nullptr);
 
     // Public: a caller presets it (and the characteristic, currentId())
     // before showing and reads them after.

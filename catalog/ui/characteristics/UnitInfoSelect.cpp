@@ -64,7 +64,8 @@ void fillInfoTree(QTreeWidget *tree, const QSqlDatabase &db)
 
 // --- the picker -----------------------------------------------------------------
 
-TFInfoSelect::TFInfoSelect(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
+TFInfoSelect::TFInfoSelect(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent)
+    : QDialog(parent), m_kept(kept), m_host(host)
 {
     setObjectName(u"TFInfoSelect"_s);
     setWindowTitle(u"Выбор характеристики"_s);
@@ -153,7 +154,7 @@ void TFInfoSelect::BManagerClick()
     catalog::ManagerChoice choice;
     if (const QTreeWidgetItem *item = TVInfo->currentItem())
         choice.nodeId = item->data(0, kIdRole).toLongLong();
-    catalog::runInfoManager(m_kept, m_shop, choice);
+    catalog::runInfoManager(m_kept, m_host, m_shop, choice);
     FormActivate();
 }
 

@@ -10,6 +10,7 @@
 #include "catalog/characteristics/BulkAssignment.h"
 #include "catalog/goods/GoodsGroup.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -46,8 +47,9 @@ class TFInfoSelect : public QDialog
     Q_OBJECT
 public:
     // `kept`: the program's kept windows, where "Менеджер" finds the
-    // characteristics manager.
-    explicit TFInfoSelect(platform::KeptWindows &kept, QWidget *parent = nullptr);
+    // characteristics manager; `host`: the list-window host of the program
+    // that makes the picker, handed on to that manager.
+    TFInfoSelect(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent = nullptr);
 
     // Runs the picker modally over the shop's characteristics: whether it
     // closed with OK, the characteristic taken (0 for a folder or none) and
@@ -72,6 +74,7 @@ private:
     void updateOk();
 
     platform::KeptWindows &m_kept;
+    core::ListWindowHost m_host;
     core::OpenShop m_shop;
     qint64 m_selectedId = 0;
     QString m_selectedName;

@@ -77,7 +77,8 @@ void markCurrentSelected(core::DataGrid *grid)
 
 } // namespace
 
-TFConf::TFConf(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
+TFConf::TFConf(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+               QWidget *parent)
     : core::TreeValuesWindow(
           {.window = u"TFConf"_s,
            .caption = u"Конфигуратор товаров"_s,
@@ -96,7 +97,8 @@ TFConf::TFConf(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget 
                       .orderedTable = u"conf_unit"_s,
                       .ownerColumn = u"conf_id"_s,
                       .actionCaptions = {u"Добавить значение"_s, u"Редактировать значение"_s,
-                                         u"Удалить значение"_s}}},
+                                         u"Удалить значение"_s}},
+           .host = host},
           shop, parent),
       m_kept(kept)
 {

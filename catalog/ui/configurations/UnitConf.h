@@ -31,8 +31,10 @@ class TFConf : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
-    // `kept`: the program's kept windows, which the window's buttons open.
-    TFConf(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, which the window's buttons open;
+    // `host`: the list-window host of the program that makes the window.
+    TFConf(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+           QWidget *parent = nullptr);
 
     qint64 CurrentUnitId = 0;
     // The copied slots; emptied each time the window is shown.

@@ -55,13 +55,12 @@ void TFCategoryName::showEvent(QShowEvent *event)
     EName->setFocus();
 }
 
-TFCategory::TFCategory(const core::OpenShop &shop, QWidget *parent,
-                       const std::optional<core::ListWindowHost> &host)
+TFCategory::TFCategory(const core::ListWindowHost &host, const core::OpenShop &shop, QWidget *parent)
     : QDialog(parent), m_shop(shop)
 {
     setObjectName(u"TFCategory"_s);
     setWindowTitle(u"Категории скидок для покупателей"_s);
-    core::TagConvention::attach(this, {u"category"_s}, host);
+    new core::TagConvention(this, {u"category"_s}, host);
     platform::DialogSkeleton skeleton(this);
     skeleton.body()->addWidget(new QLabel(u"Управление категориями"_s, this));
     auto *bar = new QToolBar(this);

@@ -46,10 +46,8 @@ class TFCategory : public QDialog
 {
     Q_OBJECT
 public:
-    // `host`: the list-window host of the program that makes the window;
-    // without it the window looks for its main window's among its parents.
-    TFCategory(const core::OpenShop &shop, QWidget *parent = nullptr,
-               const std::optional<core::ListWindowHost> &host = std::nullopt);
+    // `host`: the list-window host of the program that makes the window.
+    TFCategory(const core::ListWindowHost &host, const core::OpenShop &shop, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void AInitExecute();

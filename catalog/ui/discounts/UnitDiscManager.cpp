@@ -1,8 +1,8 @@
 #include "catalog/ui/discounts/UnitDiscManager.h"
 
 #include "catalog/discounts/Discounts.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "catalog/ui/discounts/UnitCategory.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
@@ -61,8 +61,8 @@ qint64 keyOf(const QComboBox *box)
 
 } // namespace
 
-TFDiscManager::TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
-                             const std::optional<core::ListWindowHost> &host)
+TFDiscManager::TFDiscManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                             const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
           [this, &host] {
               core::TreeEditorSetup setup = discountSetup();
@@ -199,7 +199,7 @@ void TFDiscManager::ACategoryRemoveExecute()
 void TFDiscManager::ACategoryManagerExecute()
 {
     if (!m_categories)
-        m_categories = new TFCategory(m_shop, this, m_host);
+        m_categories = new TFCategory(m_host, m_shop, this);
     platform::Messages::runModal(m_categories);
     // The discount keeps the category chosen before; the list shows the new names.
     const qint64 currency = keyOf(CBSumaCurrID);

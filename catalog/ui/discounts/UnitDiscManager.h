@@ -33,10 +33,9 @@ public:
     // closing the selected one (0 when none). Kept between openings.
     // `kept`: the program's kept windows, which the HTML editor is opened in.
     // `host`: the list-window host of the program that makes the window,
-    // handed on to the buyer categories; without it both look for their main
-    // window's among their parents.
-    TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
-                  const std::optional<core::ListWindowHost> &host = std::nullopt);
+    // handed on to the buyer categories.
+    TFDiscManager(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                  QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void ACategoryRemoveExecute();
@@ -64,7 +63,7 @@ private:
 
     core::OpenShop m_shop;
     platform::KeptWindows &m_kept;
-    std::optional<core::ListWindowHost> m_host;
+    core::ListWindowHost m_host;
     TFCategory *m_categories = nullptr;
     // The category key as stored: a category deleted meanwhile keeps its id
     // (the shop's cleanup clears it), though the list no longer shows it.

@@ -64,7 +64,7 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &a
 
 TSGoods *addGoodsPage(SectionArea &area, core::MainWindowBinder &binder)
 {
-    auto *page = new TSGoods(binder.keptWindows());
+    auto *page = new TSGoods(binder.keptWindows(), binder.listWindowHost());
     area.setPage(SectionPage::Goods, page);
     area.setGoodsPageLinks(page->areaLinks());
     bindGoodsPage(binder, page, area);

@@ -159,7 +159,8 @@ void GoodsAdvertPage::AdvAddExecute()
         request.placeTypeEnabled = false;
         request.oneTimeEnabled = false;
         request.groupChoiceEnabled = true;
-        const AdvertPlacementResult placed = editAdvertPlacement(card().kept, card().shop, request);
+        const AdvertPlacementResult placed =
+            editAdvertPlacement(card().kept, card().host, card().shop, request);
         if (!placed.accepted || placed.advertId <= 0)
             return;
         {
@@ -197,7 +198,8 @@ void GoodsAdvertPage::AdvEditExecute()
         request.placeTypeEnabled = false;
         request.oneTimeEnabled = false;
         request.groupChoiceEnabled = false; // the group of a placement is not exchanged here
-        const AdvertPlacementResult placed = editAdvertPlacement(card().kept, card().shop, request);
+        const AdvertPlacementResult placed =
+            editAdvertPlacement(card().kept, card().host, card().shop, request);
         if (!placed.accepted)
             return;
         {
@@ -245,7 +247,8 @@ void GoodsAdvertPage::AdvDownExecute()
 
 void GoodsAdvertPage::AdvManagerExecute()
 {
-    platform::guarded(window(), [&] { runAdvertManagerAction(card().kept, card().shop, advertList()); });
+    platform::guarded(window(),
+                      [&] { runAdvertManagerAction(card().kept, card().host, card().shop, advertList()); });
 }
 
 } // namespace catalog

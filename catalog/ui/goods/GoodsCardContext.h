@@ -6,6 +6,7 @@
 // (and open the windows they need through its kept windows).
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QList>
 
@@ -18,6 +19,7 @@ namespace catalog {
 struct GoodsCardContext
 {
     platform::KeptWindows &kept; // the program's kept windows, which the pages open
+    core::ListWindowHost host;   // the program's list-window host, handed to the list windows they open
     core::OpenShop shop;
     qint64 goodsId = 0;        // the goods on the card; a goods being added has its row already
     qint64 topicId = 0;        // the section the card was opened from (a new goods goes there)

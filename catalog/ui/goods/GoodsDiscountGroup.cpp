@@ -131,7 +131,8 @@ void GoodsDiscountGroup::TVDiscDblClick()
 void GoodsDiscountGroup::DiscManagerExecute()
 {
     platform::guarded(window(), [&] {
-        runDiscountManager(m_card.kept, m_card.shop, GoodsAssignmentTree::idOf(TVDisc->currentItem()));
+        runDiscountManager(m_card.kept, m_card.host, m_card.shop,
+                           GoodsAssignmentTree::idOf(TVDisc->currentItem()));
         DiscActivateExecute();
     });
 }

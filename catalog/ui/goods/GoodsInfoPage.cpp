@@ -321,7 +321,7 @@ void GoodsInfoPage::InfoManagerExecute()
 {
     platform::guarded(window(), [&] {
         ManagerChoice choice{GoodsAssignmentTree::idOf(TVInfo->currentItem()), CurrentInfoValueId};
-        runInfoManager(card().kept, card().shop, choice);
+        runInfoManager(card().kept, card().host, card().shop, choice);
         CurrentInfoId = choice.nodeId;
         activate();
         if (choice.valueId != 0 && m_infoValues->findKey(choice.valueId) >= 0) {

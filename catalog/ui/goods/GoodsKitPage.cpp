@@ -364,7 +364,7 @@ void GoodsKitPage::CompConfClearExecute()
 
 void GoodsKitPage::CompConfManagerExecute()
 {
-    platform::guarded(window(), [&] { runConfigurator(card().kept, card().shop); });
+    platform::guarded(window(), [&] { runConfigurator(card().kept, card().host, card().shop); });
     CompButtonExecute();
 }
 

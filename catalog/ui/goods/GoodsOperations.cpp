@@ -21,10 +21,11 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-GoodsOperations::GoodsOperations(TSGoods &page, GoodsGrid &grid, platform::KeptWindows &kept)
+GoodsOperations::GoodsOperations(TSGoods &page, GoodsGrid &grid, platform::KeptWindows &kept,
+                                 const core::ListWindowHost &host)
     : QObject(&page), m_page(page), m_grid(grid),
-      m_card([&kept](const core::OpenShop &shop, const GoodsCardRequest &request) {
-          return runGoodsCard(kept, shop, request);
+      m_card([&kept, host](const core::OpenShop &shop, const GoodsCardRequest &request) {
+          return runGoodsCard(kept, host, shop, request);
       })
 {
 }

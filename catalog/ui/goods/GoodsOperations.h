@@ -28,8 +28,10 @@ class GoodsOperations : public QObject
 public:
     using GoodsCard = std::function<qint64(const core::OpenShop &, const GoodsCardRequest &)>;
 
-    // The card is kept in `kept`, the program's kept windows.
-    GoodsOperations(TSGoods &page, GoodsGrid &grid, platform::KeptWindows &kept);
+    // The card is kept in `kept`, the program's kept windows, and made with
+    // `host`, the program's list-window host.
+    GoodsOperations(TSGoods &page, GoodsGrid &grid, platform::KeptWindows &kept,
+                    const core::ListWindowHost &host);
 
     // The goods card; the catalogue's own unless replaced (tests replace it).
     void setGoodsCard(GoodsCard card) { m_card = std::move(card); }

@@ -446,7 +446,7 @@ void GoodsParamPage::ParamManagerExecute()
 {
     platform::guarded(window(), [&] {
         ManagerChoice choice{GoodsAssignmentTree::idOf(TVParam->currentItem()), CurrentParamValueId};
-        runParamManager(card().kept, card().shop, choice);
+        runParamManager(card().kept, card().host, card().shop, choice);
         CurrentParamId = choice.nodeId;
         activate();
         if (choice.valueId != 0 && m_paramValues->findKey(choice.valueId) >= 0) {

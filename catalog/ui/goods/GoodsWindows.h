@@ -7,9 +7,9 @@
 //
 // Each function takes the program's kept windows (platform/ui/KeptWindow.h),
 // handed to the caller by whoever made it: the window is kept there, as a
-// child of the program's main window. The forms taking a `QWidget *owner` are
-// for callers not yet handed the registry: they use the registry of the
-// owner's main window (a window of its own outside any program).
+// child of the program's main window. The goods card also takes the
+// program's list-window host (core/widgets/ListWindow.h), which it hands to
+// the list windows its pages open.
 
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
@@ -77,7 +77,8 @@ struct GoodsCardRequest
 };
 // Runs the card modally. Returns the id of the goods saved last (with "Не
 // закрывать окно" the card may save several in a row), 0 when none was saved.
-qint64 runGoodsCard(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsCardRequest &request);
+qint64 runGoodsCard(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                    const GoodsCardRequest &request);
 
 // The percentage dialog "Расчет стоимости", one instance shared by the goods
 // card and the basket line editor: the box keeps the text of its last use.

@@ -30,7 +30,8 @@ const QString kCaption = u"Карточка товара"_s;
 
 } // namespace
 
-TFGoods::TFGoods(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_card{.kept = kept}
+TFGoods::TFGoods(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent)
+    : QDialog(parent), m_card{.kept = kept, .host = host}
 {
     setObjectName(u"TFGoods"_s);
     setWindowTitle(kCaption);
@@ -276,9 +277,10 @@ void TFGoods::markChanged()
 
 namespace catalog {
 
-qint64 runGoodsCard(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsCardRequest &request)
+qint64 runGoodsCard(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                    const GoodsCardRequest &request)
 {
-    return kept.get<TFGoods>([&kept](QWidget *owner) { return new TFGoods(kept, owner); })
+    return kept.get<TFGoods>([&kept, &host](QWidget *owner) { return new TFGoods(kept, host, owner); })
         ->run(shop, request);
 }
 

@@ -35,7 +35,9 @@ class TFGoods : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFGoods(platform::KeptWindows &kept, QWidget *parent = nullptr);
+    // `kept` and `host`: the program's kept windows and list-window host,
+    // which the card's pages open their windows with.
+    TFGoods(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent = nullptr);
 
     // The card's pages, by index as other windows address them.
     enum Page { MainPage = 0, InfoPage, ParamPage, KitPage, FamilyPage, AdvertPage, SeoPage, PageCount };

@@ -26,7 +26,7 @@
 
 using namespace Qt::StringLiterals;
 
-TSGoods::TSGoods(platform::KeptWindows &kept, QWidget *parent)
+TSGoods::TSGoods(platform::KeptWindows &kept, const core::ListWindowHost &listHost, QWidget *parent)
     : catalog::SectionPageWidget(parent), m_kept(kept)
 {
     setObjectName(u"TSGoods"_s);
@@ -54,7 +54,7 @@ TSGoods::TSGoods(platform::KeptWindows &kept, QWidget *parent)
     m_layouts = std::make_unique<core::ShopGridLayouts>(u"TFMain"_s, QList<core::DataGrid *>{DBGoods} +
                                                                          PGoodsInfo->grids());
 
-    m_operations = new catalog::GoodsOperations(*this, *DBGoods, kept);
+    m_operations = new catalog::GoodsOperations(*this, *DBGoods, kept, listHost);
 
     // The grid's Insert, Delete, Enter and a double click run the page's add,
     // removal and edit while the main window's action of each is enabled (the

@@ -70,8 +70,9 @@ public:
     };
 
     // `kept`: the program's kept windows, where the card and the description
-    // preview are kept.
-    explicit TSGoods(platform::KeptWindows &kept, QWidget *parent = nullptr);
+    // preview are kept; `listHost`: the program's list-window host, handed to
+    // the card.
+    TSGoods(platform::KeptWindows &kept, const core::ListWindowHost &listHost, QWidget *parent = nullptr);
     ~TSGoods() override;
 
     void setHost(Host host);

@@ -1,8 +1,8 @@
 #include "catalog/ui/parameters/UnitParamManager.h"
 
 #include "catalog/goods/GoodsFiles.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/UnitCalc.h"
@@ -63,8 +63,7 @@ QList<core::db::GridColumn> valueColumns()
         column(u"curr_name"_s, u"Валюта"_s, 60, Kind::Text), column(u"tax"_s, u"+такса"_s, 70, Kind::Money)};
 }
 
-core::TreeValuesWindow::Setup paramSetup(const core::OpenShop &shop,
-                                         const std::optional<core::ListWindowHost> &host)
+core::TreeValuesWindow::Setup paramSetup(const core::OpenShop &shop, const core::ListWindowHost &host)
 {
     return {.window = u"TFParamManager"_s,
             .caption = kCaption,
@@ -186,8 +185,8 @@ void TFParamValue::done(int result)
 
 // --- the manager ----------------------------------------------------------------
 
-TFParamManager::TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
-                               const std::optional<core::ListWindowHost> &host)
+TFParamManager::TFParamManager(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                               const core::OpenShop &shop, QWidget *parent)
     : core::TreeValuesWindow(paramSetup(shop, host), shop, parent), m_kept(kept)
 {
     keepGridLayout(valueGrid());

@@ -64,10 +64,9 @@ class TFParamManager : public core::TreeValuesWindow
 public:
     // `kept`: the program's kept windows, which the manager's value editor
     // opens the calculator and its other shared windows in.
-    // `host`: the list-window host of the program that makes the window;
-    // without it the window looks for its main window's among its parents.
-    TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
-                   const std::optional<core::ListWindowHost> &host = std::nullopt);
+    // `host`: the list-window host of the program that makes the window.
+    TFParamManager(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                   QWidget *parent = nullptr);
 
     // Public: a caller presets it (and the parameter, currentId()) before
     // showing and reads them after.

@@ -68,13 +68,12 @@ QWidget *titled(const QString &title, QWidget *content, QWidget *parent)
 
 } // namespace
 
-TFSetParamValue::TFSetParamValue(QWidget *parent, const std::optional<core::ListWindowHost> &host)
-    : QDialog(parent)
+TFSetParamValue::TFSetParamValue(const core::ListWindowHost &host, QWidget *parent) : QDialog(parent)
 {
     setObjectName(kWindow);
     setWindowTitle(u"Выбор параметра и его значения"_s);
     // Opened from the main window, it gives the shared tables back on closing.
-    core::TagConvention::attach(this, {}, host);
+    new core::TagConvention(this, {}, host);
     resize(820, 480);
 
     platform::DialogSkeleton skeleton(this);

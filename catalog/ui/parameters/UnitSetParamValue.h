@@ -34,10 +34,8 @@ class TFSetParamValue : public QDialog
 {
     Q_OBJECT
 public:
-    // `host`: the list-window host of the program that makes the window;
-    // without it the window looks for its main window's among its parents.
-    explicit TFSetParamValue(QWidget *parent = nullptr,
-                             const std::optional<core::ListWindowHost> &host = std::nullopt);
+    // `host`: the list-window host of the program that makes the window.
+    explicit TFSetParamValue(const core::ListWindowHost &host, QWidget *parent = nullptr);
 
     // Runs the chooser modally for one goods of the shop. The parameter
     // selected at closing (0 for a folder or nothing) and whether it is a base

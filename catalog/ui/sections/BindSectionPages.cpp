@@ -54,7 +54,8 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
         ask.placeTypeEnabled = request.typeEditable;
         ask.oneTimeEnabled = request.typeEditable;
         ask.groupChoiceEnabled = request.chooseGroup;
-        const AdvertPlacementResult answer = editAdvertPlacement(kept, binder.openShop(), ask);
+        const AdvertPlacementResult answer =
+            editAdvertPlacement(kept, binder.listWindowHost(), binder.openShop(), ask);
         if (!answer.accepted)
             return false;
         request.placement.advId = answer.advertId;
@@ -78,11 +79,11 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
                                             page->refreshAt(groupId);
                                     }};
     windows.advertManager = [&kept, &binder, advertList] {
-        runAdvertManagerAction(kept, binder.openShop(), advertList);
+        runAdvertManagerAction(kept, binder.listWindowHost(), binder.openShop(), advertList);
     };
     adverts->connectAdvertWindows(std::move(windows));
     binder.bind(u"AAdvert", [&binder, &kept, advertList] {
-        runAdvertManagerAction(kept, binder.openShop(), advertList);
+        runAdvertManagerAction(kept, binder.listWindowHost(), binder.openShop(), advertList);
     });
 
     TFTopicText *text = pages.text;

@@ -69,7 +69,7 @@ protected:
     core::OpenShop shop() const { return {.folder = shopDir, .database = db}; }
     void show(qint64 preselect)
     {
-        manager = std::make_unique<TFAdvert>(kept, shop(), nullptr, core::ListWindowHost{});
+        manager = std::make_unique<TFAdvert>(kept, core::ListWindowHost{}, shop());
         manager->setCurrentId(preselect);
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
@@ -172,7 +172,7 @@ TEST_F(AdvertWindowsTest, ThePickerNeverReturnsAFolderAndComesBackFromTheManager
         child<QPushButton>(picker, "BOk")->click();
     });
     const catalog::AdvertGroupChoice choice =
-        catalog::selectAdvertGroup(testsupport::keptWindowsOfNoProgram(), shop());
+        catalog::selectAdvertGroup(testsupport::keptWindowsOfNoProgram(), {}, shop());
     EXPECT_TRUE(choice.accepted);
     EXPECT_EQ(choice.selectedId, 3);
     EXPECT_EQ(choice.selectedName, u"Новинки"_s);
@@ -201,7 +201,7 @@ TEST_F(AdvertWindowsTest, ThePlacementDialogWarnsWithoutAGroupAndFillsAnEmptyTit
         child<QPushButton>(add, "BOk")->click();
     });
     const catalog::AdvertPlacementResult result =
-        catalog::editAdvertPlacement(testsupport::keptWindowsOfNoProgram(), shop(), request);
+        catalog::editAdvertPlacement(testsupport::keptWindowsOfNoProgram(), {}, shop(), request);
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Необходимо выбрать рекламную группу!"_s));
     ASSERT_TRUE(result.accepted);
@@ -222,7 +222,7 @@ TEST_F(AdvertWindowsTest, WithoutListsThePlacementKeepsTheCallersKeys)
     request.dirName = u"d1"_s;
     testsupport::responder().onModal([](QDialog *dialog) { child<QPushButton>(dialog, "BOk")->click(); });
     const catalog::AdvertPlacementResult result =
-        catalog::editAdvertPlacement(testsupport::keptWindowsOfNoProgram(), shop(), request);
+        catalog::editAdvertPlacement(testsupport::keptWindowsOfNoProgram(), {}, shop(), request);
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.placeCode, u"left"_s);
     EXPECT_EQ(result.dirName, u"d1"_s);
@@ -241,7 +241,7 @@ TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
         child<QSpinBox>(add, "SEColNum")->setValue(3);
         child<QPushButton>(add, "BOk")->click();
     });
-    catalog::setAdvertToGoods(testsupport::keptWindowsOfNoProgram(), shop(), {1, 3});
+    catalog::setAdvertToGoods(testsupport::keptWindowsOfNoProgram(), {}, shop(), {1, 3});
     EXPECT_THAT(advertrows::placements(db, 2),
                 ElementsAre(u"1:Смотрите также:left:3"_s, u"3:Смотрите также:left:3"_s));
 }
@@ -269,7 +269,7 @@ TEST_F(AdvertWindowsTest, TheManagerActionPreselectsFromThePageItRunsOverAndRelo
                 child<core::TreeEditorView>(groups, "TVTree")->currentItem()->text(0) == u"Новинки"_s;
             child<QPushButton>(groups, "BClose")->click();
         });
-        catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), shop(), page);
+        catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), {}, shop(), page);
         EXPECT_EQ(preselected, c.preselected);
         EXPECT_EQ(located, c.located);
     }

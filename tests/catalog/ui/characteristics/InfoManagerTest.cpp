@@ -56,8 +56,8 @@ protected:
 
     void show(qint64 infoId, qint64 valueId = 0)
     {
-        manager = std::make_unique<TFInfoManager>(kept, core::OpenShop{.folder = shop, .database = db},
-                                                  nullptr, core::ListWindowHost{});
+        manager = std::make_unique<TFInfoManager>(kept, core::ListWindowHost{},
+                                                  core::OpenShop{.folder = shop, .database = db});
         manager->setCurrentId(infoId);
         manager->CurrentValueId = valueId;
         manager->show();

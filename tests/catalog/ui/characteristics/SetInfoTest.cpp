@@ -65,7 +65,7 @@ protected:
 
 TEST_F(SetInfoTest, PickerGivesTheCharacteristicAndZeroForAFolder)
 {
-    picker = std::make_unique<TFInfoSelect>(kept);
+    picker = std::make_unique<TFInfoSelect>(kept, core::ListWindowHost{});
     const core::OpenShop open{.folder = shop, .database = db};
     testsupport::responder().onModal([](QDialog *dialog) {
         EXPECT_TRUE(child<QPushButton>(dialog, "BOk")->isEnabled());

@@ -54,7 +54,8 @@ protected:
     }
     void show(qint64 preselect)
     {
-        conf = std::make_unique<TFConf>(kept, core::OpenShop{.folder = shopDir, .database = db});
+        conf = std::make_unique<TFConf>(kept, core::ListWindowHost{},
+                                        core::OpenShop{.folder = shopDir, .database = db});
         conf->setCurrentId(preselect);
         conf->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(conf.get()));

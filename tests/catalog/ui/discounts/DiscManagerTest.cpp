@@ -53,8 +53,8 @@ protected:
     }
     void show(qint64 discountId)
     {
-        manager = std::make_unique<TFDiscManager>(kept, core::OpenShop{.database = db}, nullptr,
-                                                  core::ListWindowHost{});
+        manager =
+            std::make_unique<TFDiscManager>(kept, core::ListWindowHost{}, core::OpenShop{.database = db});
         manager->setCurrentId(discountId);
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
@@ -147,7 +147,7 @@ TEST_F(DiscManagerTest, TheCategoryManagerKeepsTheChosenCategory)
 
 TEST_F(DiscManagerTest, CategoriesAreAddedLastAndDeletedOnlyWhenSelected)
 {
-    TFCategory list(core::OpenShop{.database = db}, nullptr, core::ListWindowHost{});
+    TFCategory list(core::ListWindowHost{}, core::OpenShop{.database = db});
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     testsupport::responder().onModal([](QDialog *dialog) {

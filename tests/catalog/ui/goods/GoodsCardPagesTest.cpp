@@ -84,7 +84,7 @@ protected:
                              u"(1, 6, 3, 1), (2, 1, 1, 2), (5, 1, 1, 3), (4, 5, 1, 4)"_s));
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN "
                              u"('store_comp_pos', 'store_adv_pos', 'adv_store_pos')"_s));
-        card = std::make_unique<TFGoods>(kept);
+        card = std::make_unique<TFGoods>(kept, core::ListWindowHost{});
     }
     void TearDown() override
     {
@@ -501,7 +501,8 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
                 EXPECT_TRUE(exec(db, u"INSERT INTO adv_store (adv_id, store_id, pos) VALUES (3, 6, 9)"_s));
                 manager->reject();
             });
-            catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), shop, page->advertList());
+            catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), {}, shop,
+                                            page->advertList());
             EXPECT_EQ(adverts->currentKey(), 3);
             EXPECT_EQ(cell(1, u"how"_s), u"1"_s);
 
@@ -513,7 +514,8 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
                 EXPECT_EQ(manager->currentId(), 1); // the first node, not the card's row
                 manager->reject();
             });
-            catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), shop, page->advertList());
+            catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), {}, shop,
+                                            page->advertList());
             closeCard();
         },
         TFGoods::AdvertPage);

@@ -56,7 +56,7 @@ protected:
                      u"conf_id) VALUES (1, 'ТВ-1', 'Чайник', 200, 5, 0, 1, 1, 1, 2, 7), "
                      u"(2, 'ТВ-2', 'Кофейник', 300, 5, 0, 1, 1, 1, 0, 0), "
                      u"(3, 'ТВ-3', 'Сахарница', 50, 5, 0, 1, 1, 1, 0, 0)"_s));
-        card = std::make_unique<TFGoods>(kept);
+        card = std::make_unique<TFGoods>(kept, core::ListWindowHost{});
     }
     void TearDown() override
     {

@@ -74,7 +74,7 @@ protected:
                              {topic, store, pos}));
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 4 WHERE key_name = 'topic_store_pos'"_s));
 
-        page = std::make_unique<TSGoods>(kept);
+        page = std::make_unique<TSGoods>(kept, core::ListWindowHost{});
         TSGoods::Host host;
         host.shop = [this] { return core::OpenShop{.folder = shop, .database = db}; };
         host.showStatus = [this](int panel, const QString &text) { panels[panel] = text; };

@@ -61,8 +61,8 @@ protected:
 
     void show(qint64 paramId, qint64 valueId = 0)
     {
-        manager = std::make_unique<TFParamManager>(kept, core::OpenShop{.folder = shop, .database = db},
-                                                   nullptr, core::ListWindowHost{});
+        manager = std::make_unique<TFParamManager>(kept, core::ListWindowHost{},
+                                                   core::OpenShop{.folder = shop, .database = db});
         manager->setCurrentId(paramId);
         manager->CurrentValueId = valueId;
         manager->show();

@@ -75,7 +75,7 @@ protected:
     // it, and the chooser is cancelled after when it is still open.
     catalog::ParamValuePick run(qint64 goods, const std::function<void()> &user)
     {
-        dialog = std::make_unique<TFSetParamValue>(nullptr, core::ListWindowHost{});
+        dialog = std::make_unique<TFSetParamValue>(core::ListWindowHost{});
         testsupport::responder().onModal([&](QDialog *shown) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
             user();
@@ -200,8 +200,9 @@ TEST_F(SetParamValueTest, ChoosingAValueReturnsItsPersonalFiguresWhereItHasThem)
             QTest::keyClick(child<core::DataGrid>(chooser, "DBParamValues"),
                             Qt::Key_Return); // presses "Выбрать"
         });
-        const catalog::ParamValuePick pick = catalog::setParamValue(
-            testsupport::keptWindowsOfNoProgram(), core::OpenShop{.folder = shop, .database = db}, 100, 99);
+        const catalog::ParamValuePick pick =
+            catalog::setParamValue(testsupport::keptWindowsOfNoProgram(), {},
+                                   core::OpenShop{.folder = shop, .database = db}, 100, 99);
         EXPECT_TRUE(pick.accepted) << c.row;
         EXPECT_EQ(pick.paramId, 3);
         EXPECT_TRUE(pick.isBaseParam);

@@ -6,6 +6,7 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
+#include "catalog/ui/PromotionWindows.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/showcase/ShowcaseWindows.h"
 #include "catalog/ui/showcase/UnitShowcaseList.h"
@@ -157,6 +158,7 @@ protected:
         area =
             std::make_unique<catalog::SectionArea>([this]() -> const core::OpenShop & { return host.shop; });
         catalog::bindShowcaseWindows(host, *area);
+        catalog::bindPromotions(host, *area);
     }
     void TearDown() override
     {
@@ -190,16 +192,19 @@ TEST_P(BoundListWindows, AreKeptForTheMainWindowAndTakeTheirTablesThroughItsHost
     EXPECT_EQ(host.taken, (QList<QStringList>{GetParam().tables, GetParam().tables}));
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindowActions, BoundListWindows,
-                         testing::Values(BoundList{"ANewGoods", "TFNewGoods", {u"store_new"_s}},
-                                         BoundList{"AGiftGoods", "TFGiftGoods", {u"store_gift"_s}},
-                                         BoundList{"ACurrency", "TFCurrency", {u"currency"_s}},
-                                         BoundList{"AProvider", "TFProvider", {u"provider"_s}},
-                                         BoundList{"SetParamToGoods", "TFSetParam", {u"store_param"_s}},
-                                         BoundList{"SetDiscountToGoods", "TFSetDiscount", {u"store_disc"_s}}),
-                         [](const testing::TestParamInfo<BoundList> &info) {
-                             return std::string(info.param.action);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    MainWindowActions, BoundListWindows,
+    testing::Values(BoundList{"ANewGoods", "TFNewGoods", {u"store_new"_s}},
+                    BoundList{"AGiftGoods", "TFGiftGoods", {u"store_gift"_s}},
+                    BoundList{"ACurrency", "TFCurrency", {u"currency"_s}},
+                    BoundList{"AProvider", "TFProvider", {u"provider"_s}},
+                    BoundList{"SetParamToGoods", "TFSetParam", {u"store_param"_s}},
+                    BoundList{"SetDiscountToGoods", "TFSetDiscount", {u"store_disc"_s}},
+                    BoundList{"DiscountManager", "TFDiscManager", {u"discount"_s}},
+                    BoundList{"ACategory", "TFCategory", {u"category"_s}},
+                    BoundList{
+                        "AConf", "TFConf", {u"conf"_s, u"conf_unit"_s, u"conf_topic"_s, u"conf_store"_s}}),
+    [](const testing::TestParamInfo<BoundList> &info) { return std::string(info.param.action); });
 
 TEST_F(ShowcaseWindowsTest, BestSellersComeFromTheStorefrontInItsOrderWithoutRepeats)
 {
