@@ -66,9 +66,9 @@ TFFilters::TFFilters(platform::KeptWindows &kept, core::ListWindowHost host, QWi
                            u"AFilterDown"_s},
            .actionCaptions = {u"Добавить фильтр"_s, u"Редактировать фильтр"_s, u"Удалить фильтр"_s},
            .model = new FilterListModel,
-           .host = std::move(host)},
+           .host = host},
           parent),
-      m_kept(kept)
+      m_kept(kept), m_host(std::move(host))
 {
     resize(900, 420);
     m_param = new TFFilterParam(this);
@@ -84,7 +84,7 @@ void TFFilters::setLists(const content::PlaceList &places, const content::PlaceL
 
 void TFFilters::AFilterAddExecute()
 {
-    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, shop());
+    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_host, shop());
     if (!choice.accepted || choice.selectedId == 0)
         return;
     QString heading;

@@ -41,6 +41,7 @@ protected:
 
 private:
     platform::KeptWindows &m_kept;
+    core::ListWindowHost m_host; // handed on to the characteristic picker
     content::PlaceList m_places;
     content::PlaceList m_designs;
     TFFilterParam *m_param = nullptr;
