@@ -62,7 +62,7 @@ QLineEdit *exportEdit(QWidget *parent, const char *name, bool readOnly = false)
 } // namespace
 
 TFExportCSV::TFExportCSV(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent)
-    : QDialog(parent), m_kept(kept)
+    : QDialog(parent), m_kept(kept), m_host(host)
 {
     setObjectName(u"FExportCSV"_s);
     setWindowTitle(u"Экспорт в формате TXT"_s);
@@ -430,7 +430,7 @@ void TFExportCSV::LBInfoClick()
 
 void TFExportCSV::BInfoAddClick()
 {
-    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_shop);
+    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_host, m_shop);
     if (!choice.accepted || choice.selectedId == 0)
         return;
     auto *item = new QListWidgetItem(choice.selectedName, LBInfo);
@@ -481,7 +481,7 @@ void TFExportCSV::BTopicSelectClick()
 
 void TFExportCSV::BInfoLimitClick(int limit)
 {
-    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_shop);
+    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_host, m_shop);
     if (!choice.accepted || choice.selectedId == 0)
         return;
     EInfoLimitId[size_t(limit)]->setText(QString::number(choice.selectedId));

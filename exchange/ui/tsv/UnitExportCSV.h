@@ -5,6 +5,7 @@
 // the export (exchange/tsv/TsvExport.h) into the file the user names.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "exchange/common/ProfileStore.h"
 #include "exchange/tsv/TsvExportProfile.h"
 
@@ -25,7 +26,6 @@ class QTabWidget;
 
 namespace core {
 class MainWindowBinder;
-struct ListWindowHost;
 } // namespace core
 
 namespace platform {
@@ -76,6 +76,7 @@ private:
     QCheckBox *check(QWidget *parent, const char *name, const QString &caption);
 
     platform::KeptWindows &m_kept;
+    core::ListWindowHost m_host; // handed on to the characteristic picker
     core::OpenShop m_shop;
     exchange::ProfileStore m_profiles;
     bool m_loading = false;

@@ -106,7 +106,7 @@ void TFImportOption::readOptions(ImportProfile &p) const
 // --- TFImport ----------------------------------------------------------------
 
 TFImport::TFImport(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent)
-    : QDialog(parent), m_kept(kept)
+    : QDialog(parent), m_kept(kept), m_host(host)
 {
     setObjectName(u"FImport"_s);
     setWindowTitle(u"Импорт/обновление в формате TXT"_s);

@@ -7,6 +7,7 @@
 // TFImportOption.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "exchange/common/ProfileStore.h"
 #include "exchange/profiles/ImportProfile.h"
 
@@ -34,7 +35,6 @@ class QTimer;
 
 namespace core {
 class MainWindowBinder;
-struct ListWindowHost;
 } // namespace core
 
 namespace platform {
@@ -114,6 +114,7 @@ private:
     void showTypeSettings();
 
     platform::KeptWindows &m_kept;
+    core::ListWindowHost m_host; // handed on to the characteristic picker
     core::OpenShop m_shop;
     exchange::ProfileStore m_profiles;
     QList<exchange::profiles::ImportColumn> m_columns;

@@ -138,7 +138,7 @@ void TFImport::loadProfile()
 
 void TFImport::AGetInfoExecute()
 {
-    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_shop);
+    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_host, m_shop);
     if (!choice.accepted || choice.selectedId == 0 || m_shownColumn < 0)
         return;
     m_columns[m_shownColumn].infoId = choice.selectedId;
