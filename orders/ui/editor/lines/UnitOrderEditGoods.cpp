@@ -75,7 +75,7 @@ std::optional<editor::DraftLine> runBasketLineEdit(platform::KeptWindows &kept,
 
 TFOrderEditGoods::TFOrderEditGoods(platform::KeptWindows &kept, const core::ListWindowHost &host,
                                    QWidget *parent)
-    : QDialog(parent), m_kept(kept)
+    : QDialog(parent), m_kept(kept), m_host(host)
 {
     setObjectName(u"TFOrderEditGoods"_s);
     setWindowTitle(u"Редактирование товара"_s);
@@ -489,7 +489,7 @@ void TFOrderEditGoods::BProvRefreshClick()
 
 void TFOrderEditGoods::BAddParamClick()
 {
-    const catalog::ParamValuePick pick = catalog::setParamValue(m_kept, m_shop, StoreId, HowMax);
+    const catalog::ParamValuePick pick = catalog::setParamValue(m_kept, m_host, m_shop, StoreId, HowMax);
     if (!pick.accepted)
         return;
     if (pick.isBaseParam) {

@@ -115,6 +115,7 @@ private:
     QString ModifyCode;      // the chosen modifier value ids joined by "I" ("12I15")
 
     platform::KeptWindows &m_kept;
+    core::ListWindowHost m_host; // handed on to the parameter value chooser
     core::OpenShop m_shop;
     orders::CurrencyConversion m_convert = orders::identityConversion();
     QList<orders::ModifierLine> m_modifiers; // the hidden list of modifier choices
