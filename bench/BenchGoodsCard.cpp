@@ -2,10 +2,12 @@
 // parameter values, a million characteristic values): opening the real card
 // (offscreen) on a goods with every page loaded, and saving it, which looks
 // its article code up in both code columns and its pseudo-code in one. The
-// save's figures are printed beside a raw scan of both code columns (an exact
-// match through the sqlite3 C API, no Unicode folding) in the same run, the
-// work their look-ups do; the opening has a target only, as no raw statement
-// does what building the card's pages does.
+// save's check is printed beside the same three look-ups done plainly: each
+// column's index in the case-insensitive collation asked for the code through
+// the sqlite3 C API on the same connection, alternated with the program's
+// runs. The opening and the whole save have a target only, as no raw
+// statement does what building the card's pages or writing every table of
+// the card does.
 //
 //   bench_goods_card [--scale F] [--shop DIR]
 //
@@ -13,12 +15,12 @@
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
-#include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "catalog/goods/GoodsRecord.h"
 #include "catalog/ui/goods/UnitGoods.h"
 #include "core/shopdb/ShopDatabase.h"
+#include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/widgets/MainServices.h"
 #include "platform/Failure.h"
@@ -77,22 +79,6 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         if (!QFile::copy(core::db::shopDatabaseFile(sourceShop), core::db::shopDatabaseFile(shopDir)))
             throw platform::Failure(u"cannot copy the shop from "_s + sourceShop);
     }
-    // The raw reference, before the shop's own connection takes its lock: one
-    // pass over each code column, an exact match that finds nothing (as the
-    // save's look-ups find nothing for a unique code).
-    double rawMs = 0;
-    {
-        bench::RawSqlite raw(core::db::shopDatabaseFile(shopDir));
-        rawMs = medianMs([&] {
-            for (const char *sql : {"SELECT 1 FROM store WHERE code = ?1 LIMIT 1",
-                                    "SELECT 1 FROM store_add WHERE code = ?1 LIMIT 1"}) {
-                bench::RawSqlite::Statement statement(raw, sql);
-                statement.bindText(1, "no such code");
-                while (statement.step()) {
-                }
-            }
-        });
-    }
     const QString connection = u"bench-goods-card"_s;
     bool over = false;
     {
@@ -126,25 +112,62 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         form.seoPsu = u"goods-"_s + QString::number(goodsId); // both look-ups run
         QStringList refused;
         const double saveMs = medianMs([&] { refused = catalog::saveGoodsForm(db, goodsId, form, {}); });
-        const double checkMs = medianMs([&] { refused = catalog::checkGoodsForm(db, goodsId, form); });
         if (!refused.isEmpty())
             throw platform::Failure(u"the save was refused: "_s + refused.join(u"; "_s));
+        // The reference: the three look-ups of the check (code in the goods and
+        // in the personal values, pseudo-code in the goods), each a probe of
+        // its column's case-insensitive index that finds nothing but the goods'
+        // own row, stepped to its end. Both sides warm, alternated run by run.
+        sqlite3 *handle = core::db::sqliteHandle(db);
+        const auto rawLookUps = [&] {
+            const struct
+            {
+                const char16_t *sql;
+                const QString &text;
+            } probes[] = {
+                {u"SELECT 1 FROM store WHERE code COLLATE NOCASE_RU = ? AND id <> ? LIMIT 1", form.code},
+                {u"SELECT 1 FROM store_add WHERE code COLLATE NOCASE_RU = ? AND ? <> 0 LIMIT 1", form.code},
+                {u"SELECT 1 FROM store WHERE seo_psu COLLATE NOCASE_RU = ? AND id <> ? LIMIT 1",
+                 form.seoPsu}};
+            for (const auto &probe : probes) {
+                core::db::RawStatement statement(handle, QString::fromUtf16(probe.sql));
+                statement.bindText(1, probe.text);
+                statement.bindInteger(2, goodsId);
+                while (statement.next()) {
+                }
+            }
+        };
+        std::vector<double> checkTimes, rawTimes;
+        for (int run = 0; run < kRuns; ++run) {
+            for (const bool raw : {run % 2 == 0, run % 2 != 0}) {
+                QElapsedTimer clock;
+                clock.start();
+                if (raw)
+                    rawLookUps();
+                else
+                    refused = catalog::checkGoodsForm(db, goodsId, form);
+                (raw ? rawTimes : checkTimes).push_back(double(clock.nsecsElapsed()) / 1e6);
+            }
+        }
+        std::sort(checkTimes.begin(), checkTimes.end());
+        std::sort(rawTimes.begin(), rawTimes.end());
+        const double checkMs = checkTimes[kRuns / 2];
+        const double rawMs = rawTimes[kRuns / 2];
+        if (!refused.isEmpty())
+            throw platform::Failure(u"the check refused the form: "_s + refused.join(u"; "_s));
+        std::printf("Reference: the check's three look-ups, each one probe of its column's case-insensitive "
+                    "index through the C API.\n\n");
 
         std::printf("%-48s %9s %9s %7s %9s\n", "", "ms", "raw ms", "ratio", "target");
         std::printf("%-48s %9.2f %9s %7s %9.0f %s\n", "open the card, every page loaded", openMs, "", "",
                     kTargetMs, bench::verdict(openMs <= kTargetMs));
         over = over || openMs > kTargetMs;
-        const struct
-        {
-            const char *what;
-            double ms;
-        } rows[] = {{"save with both code look-ups", saveMs},
-                    {"  of which the look-ups and checks", checkMs}};
-        for (const auto &row : rows) {
-            std::printf("%-48s %9.2f %9.2f %7.1f %9.0f %s\n", row.what, row.ms, rawMs, row.ms / rawMs,
-                        kTargetMs, bench::verdict(row.ms <= kTargetMs));
-            over = over || row.ms > kTargetMs;
-        }
+        std::printf("%-48s %9.2f %9s %7s %9.0f %s\n", "save with both code look-ups", saveMs, "", "",
+                    kTargetMs, bench::verdict(saveMs <= kTargetMs));
+        over = over || saveMs > kTargetMs;
+        std::printf("%-48s %9.2f %9.2f %7.1f %9.0f %s\n", "  of which the look-ups and checks", checkMs,
+                    rawMs, checkMs / std::max(rawMs, 1e-6), kTargetMs, bench::verdict(checkMs <= kTargetMs));
+        over = over || checkMs > kTargetMs;
         card.reset(); // its grids let go of the connection first
     }
     core::db::closeShopDatabase(connection);

@@ -29,13 +29,15 @@ qsizetype lastCaselessPosition(const QString &text)
 }
 
 // The condition on one text column, with its values appended to `values`.
-// The cheap built-in tests (length, then one caseless character, usually the
-// last digit of a code) discard nearly every row before the Unicode LIKE and
-// upper() run.
+// Equality in the case-insensitive collation finds the candidates through the
+// column's index in that collation (a text equal to ours in upper case and
+// by the LIKE is equal to it in case folding, so no match is left out); the
+// built-in tests (length, then one caseless character, usually the last digit
+// of a code) and the Unicode LIKE and upper() then judge each candidate.
 QString sameTextCondition(const QString &column, const QString &text, QVariantList &values)
 {
-    QString sql = u"length("_s + column + u") = ?"_s;
-    values << qint64(text.size());
+    QString sql = column + u" COLLATE NOCASE_RU = ? AND length("_s + column + u") = ?"_s;
+    values << text << qint64(text.size());
     if (const qsizetype position = lastCaselessPosition(text); position > 0) {
         sql += u" AND substr("_s + column + u", "_s + QString::number(position) + u", 1) = ?"_s;
         values << QString(text.at(position - 1));
@@ -87,36 +89,7 @@ bool pseudoCodeTaken(const QSqlDatabase &db, const QString &psu, qint64 goodsId)
 
 GoodsCodeCheck checkGoodsCodes(const QSqlDatabase &db, qint64 goodsId, const QString &code, const QString &psu)
 {
-    GoodsCodeCheck check;
-    if (code.isEmpty() && psu.isEmpty())
-        return check;
-    if (code.isEmpty() || psu.isEmpty()) {
-        check.codeTaken = articleCodeTaken(db, code, {goodsId, 0});
-        check.pseudoCodeTaken = pseudoCodeTaken(db, psu, goodsId);
-        return check;
-    }
-    QVariantList values;
-    const QString codeMatch = sameTextCondition(u"code"_s, code, values);
-    const QString psuMatch = sameTextCondition(u"seo_psu"_s, psu, values);
-    const QVariantList conditionValues = values;
-    values << conditionValues; // the same conditions again in WHERE
-    values << goodsId;
-    QSqlQuery query = core::db::runSql(db,
-                                       u"SELECT max(CASE WHEN "_s + codeMatch + u" THEN 1 ELSE 0 END), max(CASE WHEN "_s +
-                                           psuMatch + u" THEN 1 ELSE 0 END) FROM store WHERE (("_s + codeMatch +
-                                           u") OR ("_s + psuMatch + u")) AND id <> ?"_s,
-                                       values);
-    if (query.next()) {
-        check.codeTaken = query.value(0).toInt() == 1;
-        check.pseudoCodeTaken = query.value(1).toInt() == 1;
-    }
-    if (!check.codeTaken) {
-        values.clear();
-        const QString sql = u"SELECT 1 FROM store_add WHERE "_s + sameTextCondition(u"code"_s, code, values) +
-                            u" LIMIT 1"_s;
-        check.codeTaken = anyRow(db, sql, values);
-    }
-    return check;
+    return {articleCodeTaken(db, code, {goodsId, 0}), pseudoCodeTaken(db, psu, goodsId)};
 }
 
 QString codeTakenMessage(const QString &code)

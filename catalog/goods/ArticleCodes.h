@@ -8,11 +8,11 @@
 // imports) asks articleCodeTaken() before writing.
 //
 // Codes are compared in Unicode upper case ("тв-1", "ТВ-1" and "Тв-1" are one
-// code; so are "ё" and "Ё"). Neither column has an index that could serve such
-// a comparison, so the look-up scans both tables; it compares lengths and the
-// case-folded text (the database layer's Unicode LIKE, which needs no copy of
-// the row's text) before the Unicode upper() confirms, so upper() runs only
-// on the rows that really match. Letters whose upper case has another length
+// code; so are "ё" and "Ё"). Both code columns (and the pseudo-code) have an
+// index in the case-insensitive collation NOCASE_RU, which finds the rows
+// equal to the code in case folding; of those, a row matches when its length
+// and case-folded text (the database layer's Unicode LIKE) and its Unicode
+// upper() agree with the code's. Letters whose upper case has another length
 // (German "ß") are therefore compared as written.
 
 #include <QSqlDatabase>
@@ -37,9 +37,8 @@ bool articleCodeTaken(const QSqlDatabase &db, const QString &code, const CodeHol
 // Unicode upper case. Empty is never taken.
 bool pseudoCodeTaken(const QSqlDatabase &db, const QString &psu, qint64 goodsId);
 
-// Both checks of a goods' save (its own code and its pseudo-code), with one
-// pass over `store` for both and one over `store_add` for the code: the same
-// answers as articleCodeTaken(code, {goodsId, 0}) and pseudoCodeTaken().
+// Both checks of a goods' save (its own code and its pseudo-code): the
+// answers of articleCodeTaken(code, {goodsId, 0}) and pseudoCodeTaken().
 struct GoodsCodeCheck
 {
     bool codeTaken = false;

@@ -132,7 +132,15 @@ constexpr L k_store_key[] = {L("id")};
 // The goods card lists a goods' family and moves whole families: without this
 // index each of those reads every goods row.
 constexpr L k_store_family_columns[] = {L("family")};
-constexpr IndexDef k_store_indexes[] = {{L("store_family"), k_store_family_columns}};
+// Saving a goods asks whether another goods holds its article code or its
+// pseudo-code, letter case ignored (catalog/goods/ArticleCodes.h): in the
+// case-insensitive collation these indexes find the few candidates instead
+// of each save reading every goods row.
+constexpr L k_store_code_columns[] = {L("code")};
+constexpr L k_store_psu_columns[] = {L("seo_psu")};
+constexpr IndexDef k_store_indexes[] = {{L("store_family"), k_store_family_columns},
+                                        {L("store_code_nocase"), k_store_code_columns, L("NOCASE_RU")},
+                                        {L("store_psu_nocase"), k_store_psu_columns, L("NOCASE_RU")}};
 
 // store_apendix: the extended description of a goods: one XML document per goods.
 constexpr ColumnDef k_store_apendix[] = {
@@ -277,6 +285,9 @@ constexpr ColumnDef k_store_add[] = {
     {L("price_curr_id"), K::Integer},
 };
 constexpr L k_store_add_key[] = {L("store_id"), L("param_value_id")};
+// The personal values' codes share the goods' code space: the same look-up.
+constexpr L k_store_add_code_columns[] = {L("code")};
+constexpr IndexDef k_store_add_indexes[] = {{L("store_add_code_nocase"), k_store_add_code_columns, L("NOCASE_RU")}};
 
 // store_param: the parameters assigned to a goods.
 constexpr ColumnDef k_store_param[] = {
@@ -1058,7 +1069,7 @@ constexpr TableDef kTables[] = {
     {L("store_info"), k_store_info, k_store_info_key, L("")},
     {L("param"), k_param, k_param_key, L("")},
     {L("param_value"), k_param_value, k_param_value_key, L("param_value_pos")},
-    {L("store_add"), k_store_add, k_store_add_key, L("")},
+    {L("store_add"), k_store_add, k_store_add_key, L(""), k_store_add_indexes},
     {L("store_param"), k_store_param, k_store_param_key, L("")},
     {L("store_comp"), k_store_comp, k_store_comp_key, L("store_comp_pos"), k_store_comp_indexes},
     {L("store_adv"), k_store_adv, k_store_adv_key, L("store_adv_pos")},

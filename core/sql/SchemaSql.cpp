@@ -141,6 +141,8 @@ QStringList createIndexStatements(const TableDef &table)
             if (!columns.isEmpty())
                 columns += u", "_s;
             columns += quoteIdentifier(column);
+            if (!index.collation.isEmpty())
+                columns += u" COLLATE "_s + index.collation;
         }
         statements.append(u"CREATE INDEX IF NOT EXISTS "_s + quoteIdentifier(index.name) + u" ON "_s +
                           quoteIdentifier(table.name) + u" ("_s + columns + u')');

@@ -56,6 +56,7 @@ QStringList createTableStatements(const TableDef &table, QStringView tableName =
 
 // One "CREATE INDEX IF NOT EXISTS" per secondary index of the definition, so
 // running them on an existing shop adds what is missing and changes nothing else.
+// A collated index names its collation after each column.
 QStringList createIndexStatements(const TableDef &table);
 
 // " ORDER BY" and the declared key columns, so rows come in the order a cursor on

@@ -47,6 +47,11 @@ struct IndexDef
 {
     QLatin1String name;
     std::span<const QLatin1String> columns;
+    // The collation its text columns are ordered by (NOCASE_RU, for look-ups
+    // and orders that ignore letter case); empty: as stored. SQLite uses such
+    // an index only for a comparison or ORDER BY in the same collation, and a
+    // connection that lacks the collation cannot change the indexed columns.
+    QLatin1String collation = {};
 };
 
 struct TableDef

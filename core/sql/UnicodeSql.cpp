@@ -278,8 +278,13 @@ void registerUnicodeFunctions(const QSqlDatabase &db)
           h, "like");
     check(sqlite3_create_function_v2(h, "like", 3, utf8, nullptr, likeFunction, nullptr, nullptr, nullptr),
           h, "like");
-    check(sqlite3_create_collation_v2(h, "NOCASE_RU", SQLITE_UTF16, nullptr, compareNoCaseRu, nullptr), h,
-          "NOCASE_RU");
+    registerNoCaseCollation(h);
+}
+
+void registerNoCaseCollation(sqlite3 *handle)
+{
+    check(sqlite3_create_collation_v2(handle, "NOCASE_RU", SQLITE_UTF16, nullptr, compareNoCaseRu, nullptr),
+          handle, "NOCASE_RU");
 }
 
 QString likeLiteral(const QString &text)

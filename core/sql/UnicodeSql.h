@@ -16,11 +16,18 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 namespace core::db {
 
 // Registers the functions and the collation above on the connection; throws
 // platform::Failure when SQLite refuses.
 void registerUnicodeFunctions(const QSqlDatabase &db);
+
+// Only the collation NOCASE_RU, on a connection opened through the sqlite3 C
+// API: the shop's indexes in that collation can be created and their tables
+// written on it. Throws as above.
+void registerNoCaseCollation(sqlite3 *handle);
 
 // The text as a pattern for LIKE ... ESCAPE '\\' that matches it literally: the
 // wildcards and the escape character a user typed are plain characters.

@@ -73,6 +73,56 @@ TEST_F(GoodsCardLogicTest, OneCodeSpaceOverGoodsAndPersonalValues)
     EXPECT_FALSE(catalog::pseudoCodeTaken(db, QString(), 2));
 }
 
+// The code look-ups find their candidates through the code columns' indexes
+// in the case-insensitive collation: every answer equals the one the same
+// look-up gives by reading every row, once those indexes are dropped, over
+// codes whose letter case is not a plain one-to-one mapping.
+TEST_F(GoodsCardLogicTest, CodeLookUpsThroughTheIndexesAnswerAsTheScan)
+{
+    const QStringList stored = {u"ТВ-0123"_s, u"Straße"_s, u"STRASSE"_s, u"ıi"_s,  u"Σίσυφος"_s,
+                                u"ǅem"_s,     u"ﬀ-2"_s,    u"😀-1"_s,     u"a%b"_s, u"a_b"_s,
+                                u"a\\b"_s,    u" тв-1 "_s, u"ЁЖ-ё"_s,    u"x1"_s};
+    QStringList asked = {u"тв-0123"_s, u"ТВ-0123 "_s, u"STRASSE"_s, u"strasse"_s, u"STRAẞE"_s,  u"straße"_s,
+                         u"II"_s,      u"ıI"_s,       u"İi"_s,      u"ΣΊΣΥΦΟΣ"_s, u"σίσυφοσ"_s, u"ǄEM"_s,
+                         u"ǆem"_s,     u"FF-2"_s,     u"ﬀ-2"_s,     u"😀-1"_s,     u"a%B"_s,     u"axb"_s,
+                         u"A_B"_s,     u"A\\B"_s,     u" ТВ-1 "_s,  u"тв-1"_s,    u"ёж-Ё"_s,    u"ЕЖ-Е"_s,
+                         u"X1"_s,      u"x"_s,        u"ёлка-1"_s,  u"ЁЛКА-S"_s,  u"Пёс-s"_s,   u"nothing"_s};
+    asked += stored;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const qint64 id = 100 + i;
+        goods(id, stored.at(i));
+        ASSERT_TRUE(exec(db, u"UPDATE store SET seo_psu = ? WHERE id = ?"_s, {stored.at(i), id}));
+        // Each personal value holds the code of the next goods in other case.
+        ASSERT_TRUE(exec(db, u"INSERT INTO store_add (store_id, param_value_id, code) VALUES (?, 11, ?)"_s,
+                         {id, stored.at((i + 1) % stored.size()).toLower()}));
+    }
+    ASSERT_TRUE(exec(db, u"INSERT INTO store (id, name) VALUES (300, 'без кода')"_s));
+    const QList<catalog::CodeHolder> holders = {{0, 0}, {1, 0}, {100, 0}, {101, 0}, {100, 11}, {113, 11}};
+    const auto answers = [&] {
+        QStringList lines;
+        for (const QString &code : asked) {
+            QString line = code + u':';
+            for (const catalog::CodeHolder &holder : holders)
+                line += catalog::articleCodeTaken(db, code, holder) ? u'C' : u'-';
+            for (const qint64 goodsId : {qint64(0), qint64(100), qint64(101)}) {
+                line += catalog::pseudoCodeTaken(db, code, goodsId) ? u'P' : u'-';
+                const catalog::GoodsCodeCheck both = catalog::checkGoodsCodes(db, goodsId, code, code);
+                line += both.codeTaken ? u'c' : u'-';
+                line += both.pseudoCodeTaken ? u'p' : u'-';
+            }
+            lines.append(line);
+        }
+        return lines;
+    };
+    const QStringList indexed = answers();
+    for (const char *index : {"store_code_nocase", "store_psu_nocase", "store_add_code_nocase"})
+        ASSERT_TRUE(exec(db, u"DROP INDEX "_s + QLatin1String(index)));
+    EXPECT_EQ(indexed, answers());
+    // Neither all taken nor all free: the comparison has both kinds of answer.
+    const QString all = indexed.join(QString());
+    EXPECT_TRUE(all.contains(u'C') && all.contains(u'P') && all.contains(u'-'));
+}
+
 TEST_F(GoodsCardLogicTest, SaveChecksTheBoxesAsTyped)
 {
     auto form = [&] {
