@@ -6,12 +6,9 @@
 #include "catalog/ui/showcase/UnitShowcaseList.h"
 #include "catalog/ui/suppliers/UnitProvider.h"
 #include "core/widgets/MainWindowBinder.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
-
-#include <QAction>
-
-using namespace Qt::StringLiterals;
 
 namespace catalog {
 
@@ -51,11 +48,10 @@ void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
             [&binder](QWidget *owner) { return new TFCurrency(binder.listWindowHost(), owner); });
         window->setShop(binder.openShop());
         window->setPaymentMethodsOpener(payments);
-        // The shop options belong to the frame: its action opens them on the first page.
-        window->setOptionsOpener([&binder] {
-            if (auto *options = binder.ownerWindow()->findChild<QAction *>(u"AOptions"_s))
-                options->trigger();
-        });
+        // The shop options belong to the frame: it opens them on their first
+        // page, as its "AOptions" does, a failure shown over the main window.
+        window->setOptionsOpener(
+            [&binder] { platform::guarded(binder.ownerWindow(), [&binder] { binder.showShopOptions(0); }); });
         platform::Messages::runModal(window);
     });
     binder.bind(u"AProvider", [&binder, &kept] {

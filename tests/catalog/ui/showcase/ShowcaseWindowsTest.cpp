@@ -135,9 +135,12 @@ public:
         return {this, [this](const QStringList &tables) { taken.append(tables); }, [] {}};
     }
 
+    void showShopOptions(int page) override { optionPages.append(page); }
+
     core::OpenShop shop;
     std::map<QString, std::function<void()>> actions;
     QList<QStringList> taken;
+    QList<int> optionPages; // the pages the shop options were opened on
 };
 
 struct BoundList
@@ -147,7 +150,7 @@ struct BoundList
     QStringList tables;
 };
 
-class BoundListWindows : public ShopDbTest, public testing::WithParamInterface<BoundList>
+class BoundListWindowsTest : public ShopDbTest
 {
 protected:
     void SetUp() override
@@ -169,6 +172,10 @@ protected:
 
     BindingHost host;
     std::unique_ptr<catalog::SectionArea> area;
+};
+
+class BoundListWindows : public BoundListWindowsTest, public testing::WithParamInterface<BoundList>
+{
 };
 
 // Each window the actions open is the program's kept window, made for the main
@@ -205,6 +212,20 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundList{
                         "AConf", "TFConf", {u"conf"_s, u"conf_unit"_s, u"conf_topic"_s, u"conf_store"_s}}),
     [](const testing::TestParamInfo<BoundList> &info) { return std::string(info.param.action); });
+
+// "Общие настройки" of the currencies opens the frame's shop options on their
+// first page, as the main window's own action does.
+TEST_F(BoundListWindowsTest, TheCurrenciesOpenTheShopOptionsOnTheirFirstPage)
+{
+    testsupport::responder().onModal([&](QDialog *dialog) {
+        ASSERT_EQ(dialog->objectName(), u"TFCurrency"_s);
+        child<QPushButton>(dialog, "BOptions")->click();
+        dialog->reject();
+    });
+    host.actions[u"ACurrency"_s]();
+    EXPECT_TRUE(testsupport::responder().scriptUsed());
+    EXPECT_EQ(host.optionPages, QList<int>{0});
+}
 
 TEST_F(ShowcaseWindowsTest, BestSellersComeFromTheStorefrontInItsOrderWithoutRepeats)
 {
