@@ -9,10 +9,21 @@ namespace orders::archive {
 OrderListSql orderListSql(int tab, const PlacedFilter &filter)
 {
     if (tab == PlacedTab) {
-        const QString where = filter.isEmpty() ? QString() : u" WHERE "_s + filter.where;
-        return {u"SELECT archive_order.*, archive_order.id AS order_id FROM archive_order"_s + where +
-                    u" ORDER BY date_time DESC"_s,
-                filter.isEmpty() ? QVariantList() : filter.values,
+        if (filter.isEmpty())
+            return {u"SELECT archive_order.*, archive_order.id AS order_id FROM archive_order"
+                    " ORDER BY date_time DESC"_s,
+                    {},
+                    u"id"_s};
+        // A narrowing that keeps few orders is cheaper read by a walk of the
+        // table and its finds sorted than by a walk of the date index with a
+        // look-up of every order's row, which is what SQLite does for "newest
+        // first" when it cannot tell how few a condition keeps: the listed
+        // condition tells it (see PlacedFilter). The id breaks ties as the
+        // walk of the date index does, so the order is the same either way.
+        const QString where = filter.listedWhere.isEmpty() ? filter.where : filter.listedWhere;
+        return {u"SELECT archive_order.*, archive_order.id AS order_id FROM archive_order WHERE "_s + where +
+                    u" ORDER BY date_time DESC, archive_order.id DESC"_s,
+                filter.values,
                 u"id"_s};
     }
     return {u"SELECT * FROM draft_order WHERE folder = ? ORDER BY date_time DESC"_s, {tab}, u"id"_s};

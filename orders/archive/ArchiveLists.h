@@ -25,11 +25,14 @@ struct OrderListSql
 };
 // A narrowing of the placed orders' list (the order search's): a condition on
 // `archive_order`, its columns named with the table, with its bound values.
-// Empty: every placed order.
+// Empty: every placed order. `listedWhere`, when given, is the same condition
+// as the list runs it (the same values in the same places), its conditions
+// that keep few orders marked so for SQLite's planner (see orderListSql).
 struct PlacedFilter
 {
     QString where;
     QVariantList values;
+    QString listedWhere;
 
     bool isEmpty() const { return where.isEmpty(); }
 };

@@ -14,15 +14,31 @@ using namespace Qt::StringLiterals;
 namespace orders::search {
 namespace {
 
-// One table's conditions, joined into one EXISTS over that table's rows of the order.
+// How likely SQLite is told a condition that keeps few orders holds: below
+// the share at which it sorts the orders found instead of walking the date
+// index (and looking up every order's row) for the list's order.
+constexpr const char16_t *kFewOrders = u"0.01";
+
+// The conditions on the orders, each as the search file states it and as the
+// list runs it (the same placeholders in the same places).
 struct SearchConditions
 {
     QStringList parts;
+    QStringList listedParts;
     QVariantList values;
 
     void add(const QString &condition, QVariantList bound = {})
     {
         parts.append(condition);
+        listedParts.append(condition);
+        values.append(bound);
+    }
+    // A condition that keeps few of the orders (a code, a sum, a customer, a
+    // goods line, a field's value), marked so for SQLite's planner.
+    void addNarrow(const QString &condition, QVariantList bound = {})
+    {
+        parts.append(condition);
+        listedParts.append(u"likelihood(%1, %2)"_s.arg(condition, QString::fromUtf16(kFewOrders)));
         values.append(bound);
     }
 };
@@ -49,11 +65,11 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
 {
     SearchConditions order;
     if (criteria.orderCode)
-        order.add(u"archive_order.code LIKE ? ESCAPE '\\'"_s,
+        order.addNarrow(u"archive_order.code LIKE ? ESCAPE '\\'"_s,
                   {core::db::likeContaining(searchText(*criteria.orderCode))});
     if (criteria.sum) {
         // Stored sums are rounded to the cent, so are the bounds: both ends included.
-        order.add(u"archive_order.total_sum >= ? AND archive_order.total_sum <= ?"_s,
+        order.addNarrow(u"archive_order.total_sum >= ? AND archive_order.total_sum <= ?"_s,
                   {(criteria.sum->sum - criteria.sum->delta).toStorage(2),
                    (criteria.sum->sum + criteria.sum->delta).toStorage(2)});
     }
@@ -64,11 +80,11 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
     if (criteria.dateEnd)
         order.add(u"archive_order.date_time < ?"_s, {criteria.dateEnd->addDays(1).toString(u"yyyy-MM-dd"_s)});
     if (criteria.clientId)
-        order.add(u"archive_order.client_id = ?"_s, {*criteria.clientId});
+        order.addNarrow(u"archive_order.client_id = ?"_s, {*criteria.clientId});
     if (criteria.partnerId)
-        order.add(u"archive_order.partner_id = ?"_s, {*criteria.partnerId});
+        order.addNarrow(u"archive_order.partner_id = ?"_s, {*criteria.partnerId});
     if (criteria.managerId)
-        order.add(u"archive_order.manager_id = ?"_s, {*criteria.managerId});
+        order.addNarrow(u"archive_order.manager_id = ?"_s, {*criteria.managerId});
     if (!criteria.unpaid)
         order.add(u"archive_order.get_payment <> 1"_s);
     if (!criteria.paid)
@@ -89,21 +105,23 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
     // have no index by order, so they are read once, not once per order: the
     // ids found are then looked up by the orders' own key.
     if (!lines.parts.isEmpty()) {
-        order.add(u"archive_order.id IN (SELECT basket.order_id FROM archive_basket basket WHERE "_s +
+        order.addNarrow(u"archive_order.id IN (SELECT basket.order_id FROM archive_basket basket WHERE "_s +
                       lines.parts.join(u" AND "_s) + u')',
                   lines.values);
     }
 
     if (criteria.clientField) {
         // instr() keeps the letter case and takes the text literally.
-        order.add(u"archive_order.id IN (SELECT client.order_id FROM archive_client_field client "
+        order.addNarrow(u"archive_order.id IN (SELECT client.order_id FROM archive_client_field client "
                   "WHERE client.field_id = ? AND instr(client.value_text, ?) > 0)"_s,
                   {criteria.clientField->fieldId, searchText(criteria.clientField->value)});
     }
 
     archive::PlacedFilter filter;
-    if (!order.parts.isEmpty())
+    if (!order.parts.isEmpty()) {
         filter.where = u'(' + order.parts.join(u") AND ("_s) + u')';
+        filter.listedWhere = u'(' + order.listedParts.join(u") AND ("_s) + u')';
+    }
     filter.values = order.values;
     return filter;
 }
