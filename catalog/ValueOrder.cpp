@@ -1,9 +1,13 @@
 #include "catalog/ValueOrder.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace catalog {
 
@@ -48,30 +52,62 @@ std::optional<qint64> sortNumber(QStringView text)
 
 QList<qsizetype> sortedOrder(const QStringList &keys, bool descending)
 {
+    // A collation key costs far more than the comparisons that use it, and a
+    // catalogue repeats its texts (the same name in many sizes or colours): each
+    // distinct text gets its key once, the distinct texts are ranked, and the
+    // keys are then put in order by rank, equal ranks keeping their order.
+    QHash<QString, qsizetype> distinctOf;
+    distinctOf.reserve(keys.size());
+    std::vector<qsizetype> distinct(size_t(keys.size()));
+    std::vector<qsizetype> firstIndex;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        auto it = distinctOf.constFind(keys[i]);
+        if (it == distinctOf.constEnd()) {
+            it = distinctOf.insert(keys[i], qsizetype(firstIndex.size()));
+            firstIndex.push_back(i);
+        }
+        distinct[size_t(i)] = it.value();
+    }
+
     struct Entry
     {
-        qsizetype index;
+        qsizetype distinct;
         std::optional<qint64> number;
         QCollatorSortKey text;
     };
     QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<Entry> entries;
-    entries.reserve(size_t(keys.size()));
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        entries.push_back({i, sortNumber(keys[i]), collator.sortKey(keys[i])});
-
-    std::stable_sort(entries.begin(), entries.end(), [descending](const Entry &a, const Entry &b) {
+    entries.reserve(firstIndex.size());
+    for (size_t d = 0; d < firstIndex.size(); ++d) {
+        const QString &key = keys[firstIndex[d]];
+        entries.push_back({qsizetype(d), sortNumber(key), collator.sortKey(key)});
+    }
+    // Numbers first, whichever direction; then by value or by the text's key.
+    const auto compare = [](const Entry &a, const Entry &b) {
         if (a.number.has_value() != b.number.has_value())
-            return a.number.has_value(); // numbers first, whichever direction
-        const int c = a.number ? (*a.number < *b.number ? -1 : *a.number > *b.number ? 1 : 0)
-                               : a.text.compare(b.text);
-        return descending ? c > 0 : c < 0;
-    });
-    QList<qsizetype> order;
-    order.reserve(keys.size());
-    for (const Entry &e : entries)
-        order.append(e.index);
+            return a.number.has_value() ? -1 : 1;
+        return a.number ? (*a.number < *b.number   ? -1
+                           : *a.number > *b.number ? 1
+                                                   : 0)
+                        : a.text.compare(b.text);
+    };
+    std::sort(entries.begin(), entries.end(),
+              [&](const Entry &a, const Entry &b) { return compare(a, b) < 0; });
+    // Texts that compare equal (other letter case) share a rank; descending
+    // reverses the ranks within each group, never the groups.
+    std::vector<std::pair<int, qint64>> rankOf(entries.size()); // group (numbers 0, texts 1), rank
+    qint64 rank = 0;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        if (e > 0 && compare(entries[e - 1], entries[e]) != 0)
+            ++rank;
+        rankOf[size_t(entries[e].distinct)] = {entries[e].number ? 0 : 1, descending ? -rank : rank};
+    }
+    const auto sortRank = [&](qsizetype i) { return rankOf[size_t(distinct[size_t(i)])]; };
+    QList<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return sortRank(a) < sortRank(b); });
     return order;
 }
 

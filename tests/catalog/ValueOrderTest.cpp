@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +40,32 @@ TEST(ValueOrder, RussianTextsIgnoreCaseAndEqualKeysKeepTheirOrder)
     const QStringList same{u"Чай"_s, u"ЧАЙ"_s, u"чай"_s};
     EXPECT_EQ(catalog::sortedOrder(same, false), (QList<qsizetype>{0, 1, 2}));
     EXPECT_EQ(catalog::sortedOrder(same, true), (QList<qsizetype>{0, 1, 2}));
+}
+
+// Repeated texts (each distinct text is keyed once and ranked) come out as a
+// stable sort comparing every pair would put them: repeats, texts equal but
+// for letter case, numbers equal but for their spelling, interleaved.
+TEST(ValueOrder, RepeatedTextsKeepTheOrderOfAPlainStableSort)
+{
+    const QStringList words{u"Чайник"_s, u"чайник"_s,  u"Ёж"_s, u"ЕЖ"_s, u"2"_s, u"2.0"_s,
+                            u"10"_s,     u"самовар"_s, u""_s,   u"Ж"_s,  u"ё"_s, u"Е"_s};
+    QStringList keys;
+    for (int i = 0; i < 120; ++i)
+        keys.append(words.at((i * 7 + i / 13) % words.size()));
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (const bool descending : {false, true}) {
+        QList<qsizetype> plain(keys.size());
+        std::iota(plain.begin(), plain.end(), 0);
+        std::stable_sort(plain.begin(), plain.end(), [&](qsizetype a, qsizetype b) {
+            const auto x = catalog::sortNumber(keys[a]), y = catalog::sortNumber(keys[b]);
+            if (x.has_value() != y.has_value())
+                return x.has_value();
+            const int c = x ? (*x < *y ? -1 : *x > *y ? 1 : 0) : collator.compare(keys[a], keys[b]);
+            return descending ? c > 0 : c < 0;
+        });
+        EXPECT_EQ(catalog::sortedOrder(keys, descending), plain) << (descending ? "descending" : "ascending");
+    }
 }
 
 TEST(ValueOrder, WhatReadsAsANumber)
