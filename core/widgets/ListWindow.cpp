@@ -1,40 +1,15 @@
 #include "core/widgets/ListWindow.h"
 
-#include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/Guarded.h"
 
-#include <QApplication>
 #include <QEvent>
 
 namespace core {
 
-ListWindowHost listWindowHostOf(QWidget *window)
-{
-    for (QWidget *w = window; w; w = w->parentWidget()) {
-        if (auto *binder = dynamic_cast<MainWindowBinder *>(w))
-            return binder->listWindowHost();
-    }
-    return {};
-}
-
 TagConvention::TagConvention(QWidget *window, QStringList tables, ListWindowHost host)
-    : QObject(window), m_window(window), m_tables(std::move(tables)), m_host(std::move(host)),
-      m_hostGiven(true)
+    : QObject(window), m_window(window), m_tables(std::move(tables)), m_host(std::move(host))
 {
     window->installEventFilter(this);
-}
-
-TagConvention::TagConvention(QWidget *window, QStringList tables)
-    : QObject(window), m_window(window), m_tables(std::move(tables))
-{
-    window->installEventFilter(this);
-}
-
-TagConvention *TagConvention::attach(QWidget *window, QStringList tables,
-                                     const std::optional<ListWindowHost> &host)
-{
-    return host ? new TagConvention(window, std::move(tables), *host)
-                : new TagConvention(window, std::move(tables));
 }
 
 TagConvention *TagConvention::of(const QWidget *window)
@@ -45,11 +20,6 @@ TagConvention *TagConvention::of(const QWidget *window)
 bool TagConvention::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Show) {
-        // A host looked for is asked at every showing: the host's main
-        // window stays, but what it opens tables on is the shop open now (a
-        // host handed in opens them on the shop open now by itself).
-        if (!m_hostGiven)
-            m_host = listWindowHostOf(m_window);
         // The show event comes before the window system activates the new
         // window, so the host's main window is still active when it was the
         // one the window was opened from.

@@ -20,9 +20,7 @@
 // its main window lends as a binder service (MainWindowBinder::listWindowHost).
 // The maker of a list window hands it the host: the binder's while binding, a
 // window's own host for the windows it makes. An empty host (a test, a window
-// made outside a program) takes no tables and gives none back. Windows not
-// yet handed a host still look for it among their parents when shown (the
-// nearest core::MainWindowBinder).
+// made outside a program) takes no tables and gives none back.
 
 #include "core/widgets/MainServices.h"
 
@@ -30,14 +28,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <optional>
-
 namespace core {
-
-// The list-window host of the program `window` belongs to: that of the
-// nearest MainWindowBinder among the window and its parents; an empty host
-// when there is none.
-ListWindowHost listWindowHostOf(QWidget *window);
 
 class TagConvention : public QObject
 {
@@ -47,14 +38,6 @@ public:
     // has opened when shown, through `host`, the host of the program that
     // made the window.
     TagConvention(QWidget *window, QStringList tables, ListWindowHost host);
-    // As above, with the host of the nearest main window among the window's
-    // parents, looked for at each showing.
-    TagConvention(QWidget *window, QStringList tables);
-
-    // The form the list-window frames use: the host their maker handed in,
-    // or, with none, the one looked for among the window's parents.
-    static TagConvention *attach(QWidget *window, QStringList tables,
-                                 const std::optional<ListWindowHost> &host);
 
     static TagConvention *of(const QWidget *window);
 
@@ -69,10 +52,8 @@ private:
     QWidget *m_window;
     QStringList m_tables;
     int m_tag = 0;
-    // The host the window was shown with, which gives the tables back.
+    // The host the window's maker handed in, which gives the tables back.
     ListWindowHost m_host;
-    // The host was handed in by the window's maker (not looked for).
-    bool m_hostGiven = false;
 };
 
 } // namespace core

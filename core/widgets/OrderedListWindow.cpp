@@ -27,7 +27,7 @@ OrderedListWindow::OrderedListWindow(Setup setup, QWidget *parent)
 {
     setObjectName(m_setup.window);
     setWindowTitle(m_setup.caption);
-    TagConvention::attach(this, m_setup.tables, m_setup.host);
+    new TagConvention(this, m_setup.tables, m_setup.host);
     auto *layout = new QVBoxLayout(this);
     if (!m_setup.label.isEmpty())
         layout->addWidget(new QLabel(m_setup.label, this));

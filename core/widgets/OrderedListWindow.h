@@ -54,8 +54,9 @@ public:
         bool fitToWidth = true;            // the grid's columns share its width
         db::SqlGridModel *model = nullptr; // a model of the window's own; a plain one when none
         // The list-window host of the program that makes the window (the
-        // binder's); unset: looked for among the window's parents when shown.
-        std::optional<ListWindowHost> host;
+        // binder's, or its maker's); a test's own or an empty one takes no
+        // tables.
+        ListWindowHost host;
     };
 
     explicit OrderedListWindow(Setup setup, QWidget *parent = nullptr);

@@ -159,7 +159,7 @@ TreeListEditor::TreeListEditor(TreeEditorSetup setup, const QSqlDatabase &db, QW
 {
     setObjectName(u"TreeListEditor"_s);
     resize(760, 520);
-    TagConvention::attach(this, m_setup.tables, m_setup.host);
+    new TagConvention(this, m_setup.tables, m_setup.host);
 
     platform::DialogSkeleton skeleton(this);
     m_splitter = new QSplitter(Qt::Horizontal, this);

@@ -61,8 +61,9 @@ struct TreeEditorSetup
         valuesDropped;
 
     // The list-window host of the program that makes the editor (the
-    // binder's); unset: looked for among the editor's parents when shown.
-    std::optional<ListWindowHost> host;
+    // binder's, or its maker's); a test's own or an empty one takes no
+    // tables.
+    ListWindowHost host;
 };
 
 // The tree control of the editor: drags its own nodes and measures where a

@@ -40,7 +40,7 @@ TreePickerDialog::TreePickerDialog(TreePickerSetup setup, QWidget *parent)
         if (item && !item->data(0, kNodeFolderRole).toBool())
             BOkClick();
     });
-    TagConvention::attach(this, {m_setup.table}, m_setup.host);
+    new TagConvention(this, {m_setup.table}, m_setup.host);
     resize(340, 420);
 }
 

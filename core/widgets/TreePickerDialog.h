@@ -31,9 +31,9 @@ struct TreePickerSetup
     QString treeName;   // the tree control's name, "TVDeliv"
     QString table;      // the shop's tree table, "delivery"
     // The list-window host of the program that makes the picker (the
-    // binder's, or its maker's); unset: looked for among the picker's parents
-    // when shown.
-    std::optional<ListWindowHost> host;
+    // binder's, or its maker's); a test's own or an empty one takes no
+    // tables.
+    ListWindowHost host;
 };
 
 class TreePickerDialog : public QDialog

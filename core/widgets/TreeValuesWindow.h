@@ -83,8 +83,9 @@ public:
         bool takesValueDrops = false;    // value rows may be dragged onto a node
         ValueList values;
         // The list-window host of the program that makes the window (the
-        // binder's); unset: looked for among the window's parents when shown.
-        std::optional<ListWindowHost> host;
+        // binder's, or its maker's); a test's own or an empty one takes no
+        // tables.
+        ListWindowHost host;
     };
 
     TreeValuesWindow(Setup setup, const OpenShop &shop, QWidget *parent = nullptr);

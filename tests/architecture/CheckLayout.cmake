@@ -435,7 +435,7 @@ endforeach()
 # gone. The patterns: walking up parents in a loop (a for loop's step or a
 # while condition over parentWidget()), the lookups by name, and a window's
 # accessor over an owner.
-set(kLookupFreeFolders "^(core/(frame|shell|channel|widgets/htmleditor)|core/pictures|catalog|orders|publishing|content|exchange|clerk|watch|crawl|sample|vendbase)/")
+set(kLookupFreeFolders "^(core/(frame|shell|channel|widgets)|core/pictures|catalog|orders|publishing|content|exchange|clerk|watch|crawl|sample|vendbase)/")
 set(kLookup "MainActionHub::of|findChild<[a-z:]*MainActionHub|KeptWindows::forOwner|listWindowHostOf\\(|keptWindowOwner\\(|TF[A-Za-z0-9_]*::instance\\(|instance\\([ \t]*QWidget[ \t]*\\*|=[ \t]*[A-Za-z_]+->parentWidget\\(\\)[ \t]*\\)|while[ \t]*\\(.*parentWidget\\(\\)")
 foreach(source IN LISTS sources)
   if(NOT source MATCHES "${kLookupFreeFolders}")

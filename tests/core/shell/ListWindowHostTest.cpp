@@ -35,7 +35,7 @@ TEST_F(ListWindowHostTest, AListWindowOfTheMainWindowTakesItsTablesAndGivesTheSh
         main.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
         auto *list = new QDialog(&main);
-        new core::TagConvention(list, {u"info"_s, u"info_value"_s});
+        new core::TagConvention(list, {u"info"_s, u"info_value"_s}, main.listWindowHost());
         module.table(u"store_add").open(); // taken by some other work before
         bool tablesWhileShown = false;
         testsupport::responder().onModal([&](QDialog *dialog) {

@@ -42,7 +42,7 @@ protected:
     {
         host.setWindowTitle(u"Главное окно"_s);
         list = new QDialog(&host);
-        convention = new core::TagConvention(list, {u"info"_s, u"info_value"_s});
+        convention = new core::TagConvention(list, {u"info"_s, u"info_value"_s}, host.listWindowHost());
     }
     static void activate(QWidget *window)
     {
@@ -83,13 +83,13 @@ TEST_F(ListWindowTest, OpenedFromTheMainWindowItGivesTheSharedTablesBack)
 
 TEST_F(ListWindowTest, OpenedFromAnotherWindowItLeavesTheTablesOpen)
 {
-    // A picker inside another window of the program (the goods card) reaches
-    // the same host through its owners, and leaves the tables to that window.
+    // A picker made by another window of the program (the goods card) is
+    // handed its maker's host, and leaves the tables to that window.
     QDialog card(&host);
     card.setWindowTitle(u"Карточка товара"_s);
     activate(&card);
     auto *picker = new QDialog(&card);
-    convention = new core::TagConvention(picker, {u"param_value"_s});
+    convention = new core::TagConvention(picker, {u"param_value"_s}, host.listWindowHost());
     runList(picker);
     EXPECT_EQ(tagWhileShown, 0);
     EXPECT_EQ(openedWhileShown, QStringList{u"param_value"_s});
@@ -97,17 +97,18 @@ TEST_F(ListWindowTest, OpenedFromAnotherWindowItLeavesTheTablesOpen)
     card.hide();
 }
 
-TEST_F(ListWindowTest, AWindowWithoutAMainWindowAmongItsOwnersTakesNoTables)
+TEST_F(ListWindowTest, AWindowMadeOutsideAProgramTakesNoTables)
 {
+    // Made with an empty host (a test, a window of no program) over a window
+    // that is not the main window.
     QWidget stranger;
     activate(&stranger);
     auto *window = new QDialog(&stranger);
-    convention = new core::TagConvention(window, {u"info"_s});
+    convention = new core::TagConvention(window, {u"info"_s}, {});
     runList(window);
     EXPECT_EQ(tagWhileShown, 0);
     EXPECT_TRUE(host.opened.isEmpty());
     EXPECT_EQ(host.closes, 0);
-    EXPECT_EQ(core::listWindowHostOf(window).mainWindow, nullptr);
 }
 
 TEST_F(ListWindowTest, AHostHandedInServesTheWindowWhateverItsParents)

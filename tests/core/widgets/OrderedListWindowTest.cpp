@@ -24,7 +24,7 @@ namespace {
 class SupplierList : public core::OrderedListWindow
 {
 public:
-    explicit SupplierList(bool ordered, std::optional<core::ListWindowHost> host = {})
+    explicit SupplierList(bool ordered, core::ListWindowHost host = {})
         : core::OrderedListWindow({.window = u"TFSupplierList"_s,
                                    .caption = u"Поставщики"_s,
                                    .tables = {u"provider"_s},

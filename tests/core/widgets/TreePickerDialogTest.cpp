@@ -82,8 +82,8 @@ protected:
     QSqlDatabase db;
     core::OpenShop shop;
     std::unique_ptr<core::TreePickerDialog> picker;
-    // The host the picker is made with; none: it looks among its parents.
-    std::optional<core::ListWindowHost> host;
+    // The host the picker is made with; an empty one takes no tables.
+    core::ListWindowHost host;
 };
 
 QString shape(const QTreeWidgetItem *item)

@@ -35,7 +35,7 @@ struct Drop
 class SlotWindow : public core::TreeValuesWindow
 {
 public:
-    SlotWindow(const core::OpenShop &shop, bool takesDrops, std::optional<core::ListWindowHost> host = {})
+    SlotWindow(const core::OpenShop &shop, bool takesDrops, core::ListWindowHost host = {})
         : core::TreeValuesWindow({.window = u"TFSlots"_s,
                                   .caption = u"Конфигурации"_s,
                                   .table = u"conf"_s,
