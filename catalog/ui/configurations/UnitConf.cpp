@@ -35,6 +35,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 // A titled box in the splitter whose layout takes a tool bar over a grid.
@@ -493,3 +495,5 @@ void TFConf::moveSources(core::DataGrid *grid, const QString &table, const QStri
     });
     SourceButtons();
 }
+
+} // namespace catalog

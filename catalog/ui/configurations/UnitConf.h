@@ -14,7 +14,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
-class TFConfUnit;
 
 namespace core {
 class DataGrid;
@@ -26,6 +25,10 @@ class SqlGridModel;
 namespace platform {
 class KeptWindows;
 }
+
+namespace catalog {
+
+class TFConfUnit;
 
 class TFConf : public core::TreeValuesWindow
 {
@@ -97,3 +100,5 @@ private:
     core::db::SqlGridModel *m_sections = nullptr;
     core::db::SqlGridModel *m_goods = nullptr;
 };
+
+} // namespace catalog

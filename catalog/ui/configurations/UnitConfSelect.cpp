@@ -18,6 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 constexpr int kIdRole = core::kNodeIdRole;
 constexpr int kFolderRole = core::kNodeFolderRole;
@@ -90,3 +92,5 @@ void TFConfSelect::BOkClick()
     m_selectedId = catalog::pickConfiguration(item ? &node : nullptr);
     accept();
 }
+
+} // namespace catalog

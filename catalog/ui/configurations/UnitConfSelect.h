@@ -10,6 +10,8 @@
 class QPushButton;
 class QTreeWidget;
 
+namespace catalog {
+
 class TFConfSelect : public QDialog
 {
     Q_OBJECT
@@ -37,3 +39,5 @@ private:
     core::OpenShop m_shop;
     qint64 m_selectedId = 0;
 };
+
+} // namespace catalog

@@ -22,6 +22,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 TFConfUnit::TFConfUnit(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"TFConfUnit"_s);
@@ -125,7 +127,7 @@ void TFConfUnit::IconEditExecute()
     if (m_unitId <= 0)
         return;
     if (catalog::shopPictureEditor(m_kept, m_shop)(this, u"conf_unit"_s, int(m_unitId),
-                                           catalog::slotIconCode(m_unitId)))
+                                                   catalog::slotIconCode(m_unitId)))
         LoadIconPreviewExecute();
 }
 
@@ -144,3 +146,5 @@ bool TFConfUnit::eventFilter(QObject *watched, QEvent *event)
         IconEditExecute();
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace catalog

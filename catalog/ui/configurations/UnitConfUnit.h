@@ -19,6 +19,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace catalog {
+
 class TFConfUnit : public QDialog
 {
     Q_OBJECT
@@ -57,3 +59,5 @@ private:
     core::OpenShop m_shop;
     qint64 m_unitId = 0;
 };
+
+} // namespace catalog

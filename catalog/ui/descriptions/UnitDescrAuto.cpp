@@ -25,6 +25,8 @@
 using namespace Qt::StringLiterals;
 namespace descr = catalog::descriptions;
 
+namespace catalog {
+
 namespace {
 
 bool formPicture(platform::KeptWindows &kept, const QSqlDatabase &db, const QString &shopDir,
@@ -183,3 +185,5 @@ void TFDescrAuto::BSaveClick()
         accept();
     }
 }
+
+} // namespace catalog

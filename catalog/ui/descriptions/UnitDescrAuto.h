@@ -36,6 +36,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace catalog {
+
 class TFDescrAuto : public QDialog
 {
     Q_OBJECT
@@ -84,3 +86,5 @@ private:
     qint64 m_goodsId = 0;
     bool m_saved = false;
 };
+
+} // namespace catalog

@@ -39,6 +39,8 @@ using namespace Qt::StringLiterals;
 namespace descr = catalog::descriptions;
 namespace pictures = core::pictures;
 
+namespace catalog {
+
 std::optional<qint64> TFDescrMaker::s_sectionId;
 QString TFDescrMaker::s_sectionName;
 
@@ -515,3 +517,5 @@ void TFDescrMaker::BDoClick()
     if (ok)
         platform::Messages::information(this, u"Формирование завершено!"_s, windowTitle());
 }
+
+} // namespace catalog

@@ -32,6 +32,8 @@ class ColorBox;
 class KeptWindows;
 } // namespace platform
 
+namespace catalog {
+
 class TFDescrMaker : public QDialog
 {
     Q_OBJECT
@@ -118,3 +120,5 @@ private:
     static QString s_sectionName;
     std::optional<catalog::descriptions::MakerExample> m_example;
 };
+
+} // namespace catalog

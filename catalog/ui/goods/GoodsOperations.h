@@ -15,12 +15,11 @@
 
 #include <functional>
 
-class TFSortType;
-class TSGoods;
-
 namespace catalog {
 
 class GoodsGrid;
+class TFSortType;
+class TSGoods;
 
 class GoodsOperations : public QObject
 {

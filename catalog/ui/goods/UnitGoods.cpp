@@ -24,6 +24,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 const QString kCaption = u"Карточка товара"_s;
@@ -274,8 +276,6 @@ void TFGoods::markChanged()
     if (!m_filling)
         GoodsChanged = true;
 }
-
-namespace catalog {
 
 qint64 runGoodsCard(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
                     const GoodsCardRequest &request)

@@ -31,6 +31,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace catalog {
+
 class TFGoods : public QDialog
 {
     Q_OBJECT
@@ -93,3 +95,5 @@ private:
     QPushButton *BOk = nullptr;
     QPushButton *BCancel = nullptr;
 };
+
+} // namespace catalog

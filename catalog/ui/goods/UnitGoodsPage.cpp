@@ -26,6 +26,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 TSGoods::TSGoods(platform::KeptWindows &kept, const core::ListWindowHost &listHost, QWidget *parent)
     : catalog::SectionPageWidget(parent), m_kept(kept)
 {
@@ -458,3 +460,5 @@ void TSGoods::editColumns()
 {
     DBGoods->editColumns();
 }
+
+} // namespace catalog

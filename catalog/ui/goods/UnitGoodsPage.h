@@ -40,6 +40,8 @@ namespace core {
 class ShopGridLayouts;
 }
 
+namespace catalog {
+
 class TSGoods : public catalog::SectionPageWidget
 {
     Q_OBJECT
@@ -199,8 +201,6 @@ private:
     qint64 m_allGoods = 0;
     std::unique_ptr<core::ShopGridLayouts> m_layouts;
 };
-
-namespace catalog {
 
 class SectionArea;
 

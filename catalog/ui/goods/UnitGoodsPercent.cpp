@@ -12,6 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 TFGoodsPercent::TFGoodsPercent(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFGoodsPercent"_s);
@@ -55,8 +57,6 @@ void TFGoodsPercent::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     EValue->setFocus();
 }
-
-namespace catalog {
 
 namespace {
 

@@ -17,6 +17,8 @@ class KeptWindows;
 
 class QPushButton;
 
+namespace catalog {
+
 class TFGoodsPercent : public QDialog
 {
     Q_OBJECT
@@ -38,3 +40,5 @@ private:
     QPushButton *BOk = nullptr;
     QPushButton *BCancel = nullptr;
 };
+
+} // namespace catalog

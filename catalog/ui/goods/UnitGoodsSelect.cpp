@@ -30,6 +30,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 const QString kWindow = u"TFGoodsSelect"_s;
 } // namespace
@@ -331,3 +333,5 @@ void TFGoodsSelect::done(int result)
     m_goods->clear();
     m_db = QSqlDatabase();
 }
+
+} // namespace catalog

@@ -41,6 +41,8 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace catalog {
+
 enum class GoodsSelectVariant {
     Shop, // Vendbase's picker over the shop's catalogue
     Desk, // the order desk's picker over its mirror, with the page preview
@@ -151,3 +153,5 @@ private:
     qint64 m_pendingGoodsId = 0;
     QHash<qint64, QTreeWidgetItem *> m_nodes; // the tree's nodes by section id
 };
+
+} // namespace catalog

@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 const QString kDeskWindow = u"TFGoodsSelect"_s;
@@ -168,3 +170,5 @@ void TFGoodsSelect::restoreMaximisedBeforeClosing()
         return;
     setGeometry(QRect(where->geometry().topLeft(), where->availableGeometry().size()));
 }
+
+} // namespace catalog

@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 TFSortType::TFSortType(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFSortType"_s);
@@ -67,3 +69,5 @@ void TFSortType::BOkClick()
     if (typeIndex() >= 0)
         accept();
 }
+
+} // namespace catalog

@@ -14,6 +14,8 @@ class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 
+namespace catalog {
+
 class TFSortType : public QDialog
 {
     Q_OBJECT
@@ -37,3 +39,5 @@ private:
 
     QButtonGroup *m_items = nullptr;
 };
+
+} // namespace catalog

@@ -124,7 +124,7 @@ TEST_F(AdvertWindowsTest, PickedGoodsSkipWhatTheGroupHoldsAndTheLastRowIsSelecte
         place(1, id, id);
     show(2);
     testsupport::responder().onModal([](QDialog *dialog) {
-        auto *picker = qobject_cast<TFGoodsSelect *>(dialog);
+        auto *picker = qobject_cast<catalog::TFGoodsSelect *>(dialog);
         ASSERT_NE(picker, nullptr);
         // 2 is in the group already.
         child<core::DataGrid>(picker, "DBGoods")->selectKeys({2, 3, 4});

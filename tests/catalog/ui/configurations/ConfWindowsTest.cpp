@@ -54,8 +54,8 @@ protected:
     }
     void show(qint64 preselect)
     {
-        conf = std::make_unique<TFConf>(kept, core::ListWindowHost{},
-                                        core::OpenShop{.folder = shopDir, .database = db});
+        conf = std::make_unique<catalog::TFConf>(kept, core::ListWindowHost{},
+                                                 core::OpenShop{.folder = shopDir, .database = db});
         conf->setCurrentId(preselect);
         conf->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(conf.get()));
@@ -70,7 +70,7 @@ protected:
     QStringList slotNames(qint64 confId) const { return confrows::slotNames(db, confId); }
 
     platform::KeptWindows kept{nullptr};
-    std::unique_ptr<TFConf> conf;
+    std::unique_ptr<catalog::TFConf> conf;
 };
 
 TEST_F(ConfWindowsTest, AConfigurationShowsItsSlotsAndTheSectionPaths)
@@ -123,7 +123,7 @@ TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
 {
     show(3);
     testsupport::responder().onModal([](QDialog *dialog) {
-        auto *editor = qobject_cast<TFConfUnit *>(dialog);
+        auto *editor = qobject_cast<catalog::TFConfUnit *>(dialog);
         ASSERT_NE(editor, nullptr);
         EXPECT_GT(editor->unitId(), 11);
         child<QLineEdit>(editor, "EName")->setText(u"Диск"_s);
@@ -132,7 +132,7 @@ TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
     conf->AddValueExecute();
     EXPECT_TRUE(slotNames(3).isEmpty());
     testsupport::responder().onModal([](QDialog *dialog) {
-        auto *editor = qobject_cast<TFConfUnit *>(dialog);
+        auto *editor = qobject_cast<catalog::TFConfUnit *>(dialog);
         child<QLineEdit>(editor, "EName")->setText(u"Экран"_s);
         child<QPushButton>(editor, "BOk")->click();
     });
@@ -148,7 +148,7 @@ TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
     QString picture;
     qint64 id = 0;
     testsupport::responder().onModal([&](QDialog *dialog) {
-        auto *editor = qobject_cast<TFConfUnit *>(dialog);
+        auto *editor = qobject_cast<catalog::TFConfUnit *>(dialog);
         ASSERT_NE(editor, nullptr);
         id = editor->unitId();
         // The picture the user made in the editor: its record and its file.
@@ -191,7 +191,7 @@ TEST_F(ConfWindowsTest, DroppingSlotsOnTheirSourceIsRefusedButCtrlVDuplicates)
 TEST_F(ConfWindowsTest, ThePickerReturnsOnlyConfigurations)
 {
     testsupport::responder().onModal([](QDialog *dialog) {
-        auto *picker = qobject_cast<TFConfSelect *>(dialog);
+        auto *picker = qobject_cast<catalog::TFConfSelect *>(dialog);
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(child<QTreeWidget>(picker, "TVConf")->currentItem()->text(0), u"Папка"_s);
         EXPECT_FALSE(child<QPushButton>(picker, "BOk")->isEnabled());

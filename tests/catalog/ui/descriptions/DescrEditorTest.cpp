@@ -70,10 +70,10 @@ protected:
 
     // Opens the editor on goods 21 and runs `work` while it is shown; true
     // when a description was saved.
-    bool runEditor(const std::function<void(TFDescrAuto &)> &work)
+    bool runEditor(const std::function<void(catalog::TFDescrAuto &)> &work)
     {
         if (!editor) {
-            editor = std::make_unique<TFDescrAuto>(kept);
+            editor = std::make_unique<catalog::TFDescrAuto>(kept);
             editor->setPictureMaker([this](const QString &kind, qint64 elemId, QString &code) {
                 offered.append(code);
                 if (!acceptPictures)
@@ -90,14 +90,14 @@ protected:
     QString shop;
     QSqlDatabase db;
     platform::KeptWindows kept{nullptr};
-    std::unique_ptr<TFDescrAuto> editor;
+    std::unique_ptr<catalog::TFDescrAuto> editor;
     QStringList offered;
     bool acceptPictures = true;
 };
 
 TEST_F(DescrWindows, EditorOpensANewDescriptionWithTheShopDefaults)
 {
-    runEditor([&](TFDescrAuto &e) {
+    runEditor([&](catalog::TFDescrAuto &e) {
         EXPECT_EQ(child<QLineEdit>(&e, "ETitle")->text(), u"Чай «Утро»"_s);
         EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 0);
         EXPECT_TRUE(child<QRadioButton>(&e, "RB1")->isChecked());
@@ -117,7 +117,7 @@ TEST_F(DescrWindows, EditorOpensANewDescriptionWithTheShopDefaults)
 
 TEST_F(DescrWindows, EditorPicturesTakeCodesAndMoveWithTheirEnlargement)
 {
-    runEditor([&](TFDescrAuto &e) {
+    runEditor([&](catalog::TFDescrAuto &e) {
         acceptPictures = false;
         child<QAction>(&e, "AddBigImg")->trigger();
         EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 0)
@@ -166,7 +166,7 @@ TEST_F(DescrWindows, EditorDeletesPictureFilesOnlyWithASuccessfulSave)
     };
 
     // "Отмена" after a delete keeps the files the stored description names.
-    runEditor([&](TFDescrAuto &e) {
+    runEditor([&](catalog::TFDescrAuto &e) {
         EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItem(0)->childCount(), 1);
         child<QAction>(&e, "DelImg")->trigger();
         EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 0);
@@ -176,7 +176,7 @@ TEST_F(DescrWindows, EditorDeletesPictureFilesOnlyWithASuccessfulSave)
     EXPECT_TRUE(exists(u"store_apendix_large21_1"_s));
 
     // A bad field: the message, the dialog stays open with the edits, nothing written.
-    const bool wasSaved = runEditor([&](TFDescrAuto &e) {
+    const bool wasSaved = runEditor([&](catalog::TFDescrAuto &e) {
         child<QAction>(&e, "DelImg")->trigger();
         child<QLineEdit>(&e, "ETitle")->setText(u"Новое"_s);
         child<core::htmleditor::HtmlEditorPane>(&e, "DHTMLSDPane")->loadText(u"<p>Текст</p>"_s);
@@ -211,7 +211,7 @@ TEST_F(DescrWindows, EditorEmptySaveKeepsTheOldDescription)
     old.images = {{0, u"store_apendix_big21_1"_s, u"Фото"_s}};
     storeDocument(db, 21, writeDocument(old));
     QImage(20, 20, QImage::Format_RGB32).save(shop + u"/Files/store_apendix_big21_1.jpg"_s, "JPEG");
-    const bool wasSaved = runEditor([&](TFDescrAuto &e) {
+    const bool wasSaved = runEditor([&](catalog::TFDescrAuto &e) {
         child<QAction>(&e, "DelImg")->trigger();
         child<QPushButton>(&e, "BSave")->click();
     });
@@ -226,7 +226,7 @@ TEST_F(DescrWindows, PreviewResetsABadSizeAndTakesTheWindowsPlace)
     ASSERT_TRUE(frame.open(QIODevice::WriteOnly));
     frame.write("<html><style>{STYLE}</style><body>{MAIN}</body></html>");
     frame.close();
-    runEditor([&](TFDescrAuto &e) {
+    runEditor([&](catalog::TFDescrAuto &e) {
         child<QLineEdit>(&e, "EW")->setText(u"abc"_s);
         responder().onModal([](QDialog *view) {
             auto *html = static_cast<core::TFHTMLView *>(view);
@@ -257,7 +257,7 @@ void restoreFromTaskBar(QWidget &window)
 
 TEST_F(DescrWindows, RestoringTheWindowsKeepsWhatTheUserChanged)
 {
-    runEditor([&](TFDescrAuto &e) {
+    runEditor([&](catalog::TFDescrAuto &e) {
         child<QLineEdit>(&e, "ETitle")->setText(u"Новый заголовок"_s);
         child<QAction>(&e, "AddBigImg")->trigger();
         ASSERT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 1);
@@ -266,7 +266,7 @@ TEST_F(DescrWindows, RestoringTheWindowsKeepsWhatTheUserChanged)
         EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 1)
             << "the picture added stays in the document";
     });
-    TFDescrMaker maker(kept);
+    catalog::TFDescrMaker maker(kept);
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
         child<QSpinBox>(&maker, "SEWidth")->setValue(77);
@@ -280,7 +280,7 @@ TEST_F(DescrWindows, RestoringTheWindowsKeepsWhatTheUserChanged)
 
 TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
 {
-    TFDescrMaker maker(kept);
+    catalog::TFDescrMaker maker(kept);
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
         child<QCheckBox>(&maker, "CBOnlyTopic")->setChecked(true);
@@ -301,7 +301,7 @@ TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
 {
     core::WriteShopIni(shop, u"Apendix"_s, u"3"_s, u"SizeTitle"_s);
     ASSERT_TRUE(catalogrows::addGoods(db, 22, u"K-22"_s, u"<b>Кофе</b> & сливки"_s));
-    TFDescrMaker maker(kept);
+    catalog::TFDescrMaker maker(kept);
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
         EXPECT_EQ(child<QComboBox>(&maker, "CBSizeTitle")->currentText(), u"4"_s);

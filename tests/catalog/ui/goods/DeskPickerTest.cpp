@@ -22,8 +22,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ protected:
     // A picker made as the desk makes it (again after close(): the program's next run).
     void make()
     {
-        picker = std::make_unique<TFGoodsSelect>(nullptr, GoodsSelectVariant::Desk);
+        picker = std::make_unique<catalog::TFGoodsSelect>(nullptr, catalog::GoodsSelectVariant::Desk);
         timer = new ManualTimer;
         picker->setPreviewTimer(timer);
         picker->setPreviewSite(site);
@@ -100,7 +100,10 @@ protected:
         picker.reset();
     }
 
-    platform::PagePreview *preview() const { return testsupport::child<platform::PagePreview>(picker.get(), "WebBrowser"); }
+    platform::PagePreview *preview() const
+    {
+        return testsupport::child<platform::PagePreview>(picker.get(), "WebBrowser");
+    }
     QWebEnginePage *previewPage() const { return preview()->findChild<QWebEngineView *>()->page(); }
     QWidget *pane() const { return testsupport::child<QWidget>(picker.get(), "PView"); }
     QCheckBox *box(const char *name) const { return testsupport::child<QCheckBox>(picker.get(), name); }
@@ -112,12 +115,12 @@ protected:
         if (box("CBPreview")->isChecked() != on)
             box("CBPreview")->click();
     }
-    void focusRow(int row)
-    {
-        grid()->selection()->setCurrentRow(row);
-    }
+    void focusRow(int row) { grid()->selection()->setCurrentRow(row); }
 
-    QString page(const char *script, int id) const { return standIn.baseUrl() + QLatin1String(script) + QString::number(id); }
+    QString page(const char *script, int id) const
+    {
+        return standIn.baseUrl() + QLatin1String(script) + QString::number(id);
+    }
 
     // The GET targets that reached the storefront, in order.
     QStringList requested() const
@@ -138,7 +141,7 @@ protected:
     QString shop;
     QString layoutFolder;
     QSqlDatabase db;
-    std::unique_ptr<TFGoodsSelect> picker;
+    std::unique_ptr<catalog::TFGoodsSelect> picker;
     ManualTimer *timer = nullptr;
 };
 
@@ -209,7 +212,7 @@ TEST_F(DeskPickerTest, PreviewAddressFollowsShownOnSiteAndPageChoice)
     const Case cases[] = {
         {0, false, {}, page("/descr.php?id=", 101), u"Description 101"_s},
         {0, true, {}, page("/goods.php?id=", 101), u"Goods page 101"_s},
-        {1, true, {}, u"about:blank"_s, {}},  // 102 is not shown on the site
+        {1, true, {}, u"about:blank"_s, {}}, // 102 is not shown on the site
         {1, false, {}, u"about:blank"_s, {}},
         // The address as typed without a scheme is normalised as the connection does.
         {2, true, hostPort, page("/goods.php?id=", 103), u"Goods page 103"_s},
@@ -235,7 +238,8 @@ TEST_F(DeskPickerTest, PreviewAddressFollowsShownOnSiteAndPageChoice)
             const QString target = QUrl(c.expected).path() + u'?' + QUrl(c.expected).query();
             EXPECT_TRUE(requested().contains(target)) << requested().join(u' ').toStdString();
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return previewPage()->url() == QUrl(u"about:blank"_s); }, 15000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return previewPage()->url() == QUrl(u"about:blank"_s); }, 15000));
         }
         close();
     }
@@ -331,8 +335,8 @@ TEST_F(DeskPickerTest, EmptySectionKeepsThePageAndThePageLeadsNowhere)
         return pages;
     };
     const qsizetype before = pagesRequested().size();
-    for (const QString &script : {u"document.getElementById('next').click();"_s,
-                                  u"document.getElementById('buy').click();"_s}) {
+    for (const QString &script :
+         {u"document.getElementById('next').click();"_s, u"document.getElementById('buy').click();"_s}) {
         QSignalSpy loads(previewPage(), &QWebEnginePage::loadFinished);
         previewPage()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
         // A refused navigation still reports its end, as a failed load.

@@ -84,7 +84,7 @@ protected:
                              u"(1, 6, 3, 1), (2, 1, 1, 2), (5, 1, 1, 3), (4, 5, 1, 4)"_s));
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN "
                              u"('store_comp_pos', 'store_adv_pos', 'adv_store_pos')"_s));
-        card = std::make_unique<TFGoods>(kept, core::ListWindowHost{});
+        card = std::make_unique<catalog::TFGoods>(kept, core::ListWindowHost{});
     }
     void TearDown() override
     {
@@ -136,7 +136,7 @@ protected:
     core::OpenShop shop;
     QSqlDatabase db;
     platform::KeptWindows kept{nullptr};
-    std::unique_ptr<TFGoods> card;
+    std::unique_ptr<catalog::TFGoods> card;
 };
 
 // --- What the user reads ----------------------------------------------------------
@@ -245,11 +245,11 @@ TEST_F(GoodsCardPagesTest, AddingComponentsRefusesTheKitAndItsHoldersAndAddsTheR
     run(
         1,
         [&] {
-            EXPECT_TRUE(control<QTabWidget>("PCGoods")->isTabEnabled(TFGoods::KitPage));
+            EXPECT_TRUE(control<QTabWidget>("PCGoods")->isTabEnabled(catalog::TFGoods::KitPage));
             EXPECT_TRUE(control<QWidget>("PComp")->isVisible());
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s));
             testsupport::responder().onModal([](QDialog *dialog) {
-                auto *picker = qobject_cast<TFGoodsSelect *>(dialog);
+                auto *picker = qobject_cast<catalog::TFGoodsSelect *>(dialog);
                 ASSERT_NE(picker, nullptr);
                 EXPECT_TRUE(testsupport::child<QWidget>(picker, "PHow")->isVisibleTo(picker));
                 testsupport::child<core::DataGrid>(picker, "DBGoods")->selectKeys({1, 2, 3, 4, 5, 6});
@@ -268,7 +268,7 @@ TEST_F(GoodsCardPagesTest, AddingComponentsRefusesTheKitAndItsHoldersAndAddsTheR
             EXPECT_EQ(control<QLabel>("LCompSum")->text(), u"36,00"_s);
             closeCard();
         },
-        TFGoods::KitPage);
+        catalog::TFGoods::KitPage);
 }
 
 TEST_F(GoodsCardPagesTest, AConfigurationThatCannotBeReadOnARowChangeIsShown)
@@ -285,7 +285,7 @@ TEST_F(GoodsCardPagesTest, AConfigurationThatCannotBeReadOnARowChangeIsShown)
             EXPECT_EQ(testsupport::responder().messages().last().kind, platform::MessageKind::Error);
             closeCard();
         },
-        TFGoods::KitPage);
+        catalog::TFGoods::KitPage);
 }
 
 TEST_F(GoodsCardPagesTest, QuantityStepsNeverGoBelowOneAndStayOnTheRow)
@@ -323,7 +323,7 @@ TEST_F(GoodsCardPagesTest, QuantityStepsNeverGoBelowOneAndStayOnTheRow)
             EXPECT_EQ(rowCount(db, u"store"_s), 6);
             closeCard();
         },
-        TFGoods::KitPage);
+        catalog::TFGoods::KitPage);
 }
 
 TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsStay)
@@ -337,7 +337,7 @@ TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsS
             EXPECT_EQ(control<QLineEdit>("EConfName")->text(), u"Нет привязки"_s);
             EXPECT_FALSE(control<QPushButton>("CompConfClear")->isEnabled());
             testsupport::responder().onModal([](QDialog *dialog) {
-                auto *picker = qobject_cast<TFConfSelect *>(dialog);
+                auto *picker = qobject_cast<catalog::TFConfSelect *>(dialog);
                 ASSERT_NE(picker, nullptr);
                 auto *tree = testsupport::child<QTreeWidget>(picker, "TVConf");
                 tree->setCurrentItem(tree->topLevelItem(1));
@@ -348,9 +348,9 @@ TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsS
             EXPECT_TRUE(control<QPushButton>("CompConfClear")->isEnabled());
 
             control<QPushButton>("CompSetPrice")->click();
-            EXPECT_EQ(control<QTabWidget>("PCGoods")->currentIndex(), int(TFGoods::MainPage));
+            EXPECT_EQ(control<QTabWidget>("PCGoods")->currentIndex(), int(catalog::TFGoods::MainPage));
             EXPECT_EQ(control<QLineEdit>("EPrice")->text(), u"15,00"_s);
-            control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::KitPage);
+            control<QTabWidget>("PCGoods")->setCurrentIndex(catalog::TFGoods::KitPage);
 
             control<QButtonGroup>("RGKindButtons")->button(0)->click();
             EXPECT_FALSE(control<QWidget>("PComp")->isVisibleTo(card.get()));
@@ -359,7 +359,7 @@ TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsS
             control<QButtonGroup>("RGKindButtons")->button(1)->click();
             control<QPushButton>("BOk")->click();
         },
-        TFGoods::KitPage);
+        catalog::TFGoods::KitPage);
     EXPECT_EQ(
         scalar(db, u"SELECT kind || '|' || conf_id || '|' || price FROM store WHERE id = 1"_s).toString(),
         u"1|5|15.0"_s);
@@ -382,7 +382,7 @@ TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsS
             QTest::keyClick(control<core::DataGrid>("DBComp"), Qt::Key_Return);
             EXPECT_FALSE(card->isVisible());
         },
-        TFGoods::KitPage);
+        catalog::TFGoods::KitPage);
     EXPECT_EQ(scalar(db, u"SELECT conf_id FROM store WHERE id = 1"_s).toInt(), 0);
 }
 
@@ -478,7 +478,7 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
             EXPECT_TRUE(card->isVisible());
             closeCard();
         },
-        TFGoods::AdvertPage);
+        catalog::TFGoods::AdvertPage);
     EXPECT_EQ(rowCount(db, u"store_adv"_s), 1); // the other goods' placement stays
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Действительно удалить выбранные рекламные группы?"_s));
@@ -507,7 +507,7 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
             EXPECT_EQ(cell(1, u"how"_s), u"1"_s);
 
             // Off the advert page the card's list is not asked.
-            control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::MainPage);
+            control<QTabWidget>("PCGoods")->setCurrentIndex(catalog::TFGoods::MainPage);
             testsupport::responder().onModal([&](QDialog *dialog) {
                 auto *manager = qobject_cast<catalog::TFAdvert *>(dialog);
                 ASSERT_NE(manager, nullptr);
@@ -518,7 +518,7 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
                                             page->advertList());
             closeCard();
         },
-        TFGoods::AdvertPage);
+        catalog::TFGoods::AdvertPage);
 }
 
 } // namespace

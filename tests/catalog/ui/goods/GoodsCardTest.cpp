@@ -56,7 +56,7 @@ protected:
                      u"conf_id) VALUES (1, 'ТВ-1', 'Чайник', 200, 5, 0, 1, 1, 1, 2, 7), "
                      u"(2, 'ТВ-2', 'Кофейник', 300, 5, 0, 1, 1, 1, 0, 0), "
                      u"(3, 'ТВ-3', 'Сахарница', 50, 5, 0, 1, 1, 1, 0, 0)"_s));
-        card = std::make_unique<TFGoods>(kept, core::ListWindowHost{});
+        card = std::make_unique<catalog::TFGoods>(kept, core::ListWindowHost{});
     }
     void TearDown() override
     {
@@ -83,7 +83,7 @@ protected:
     core::OpenShop shop;
     QSqlDatabase db;
     platform::KeptWindows kept{nullptr};
-    std::unique_ptr<TFGoods> card;
+    std::unique_ptr<catalog::TFGoods> card;
 };
 
 TEST_F(GoodsCardTest, CancelledAddLeavesNoRowAndItsIdIsNotGivenAgain)
@@ -271,7 +271,8 @@ TEST_F(GoodsCardTest, PercentButtonSetsTheSalePriceThroughTheSharedDialog)
     run(catalog::GoodsCardMode::Edit, 1, [&] {
         for (const Case &c : cases) {
             testsupport::responder().onModal([&](QDialog *dialog) {
-                auto *value = testsupport::child<QLineEdit>(qobject_cast<TFGoodsPercent *>(dialog), "EValue");
+                auto *value =
+                    testsupport::child<QLineEdit>(qobject_cast<catalog::TFGoodsPercent *>(dialog), "EValue");
                 if (firstText.isNull())
                     firstText = value->text();
                 value->setText(c.percent);
@@ -302,19 +303,19 @@ TEST_F(GoodsCardTest, EnterSavesExceptInTheBoxesThatUseIt)
     run(
         catalog::GoodsCardMode::Edit, 1,
         [&] {
-            EXPECT_EQ(control<QTabWidget>("PCGoods")->currentIndex(), int(TFGoods::ParamPage));
+            EXPECT_EQ(control<QTabWidget>("PCGoods")->currentIndex(), int(catalog::TFGoods::ParamPage));
             control<QLineEdit>("EPTax")->setFocus();
             QTest::keyClick(control<QLineEdit>("EPTax"), Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
             EXPECT_EQ(rowCount(db, u"store_add"_s), 0);
-            control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::MainPage);
+            control<QTabWidget>("PCGoods")->setCurrentIndex(catalog::TFGoods::MainPage);
             QTest::keyClick(control<QPlainTextEdit>("MDescr"), Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
             control<QLineEdit>("EName")->setText(u"Чайник большой"_s);
             QTest::keyClick(control<QLineEdit>("EName"), Qt::Key_Return);
             EXPECT_FALSE(card->isVisible());
         },
-        TFGoods::ParamPage);
+        catalog::TFGoods::ParamPage);
     EXPECT_EQ(storeText(u"name || '|' || descr"_s, 1), u"Чайник большой|\n"_s);
 }
 
@@ -360,7 +361,7 @@ TEST_F(GoodsCardTest, CharacteristicsPageAssignsOneValueAndAddsNamesakesOnlyWhen
             EXPECT_EQ(colour->text(0), u"Цвет"_s);
             control<QPushButton>("BCancel")->click();
         },
-        TFGoods::InfoPage);
+        catalog::TFGoods::InfoPage);
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"У этой характеристике уже есть такое значение, назначить существующее?"_s));
 }
@@ -387,7 +388,7 @@ TEST_F(GoodsCardTest, PersonalValuesOfSeveralRowsTakeNoCodeAndAskToAssignThePara
             EXPECT_TRUE(control<QPushButton>("ParamResetStore")->isEnabled());
             control<QPushButton>("BCancel")->click();
         },
-        TFGoods::ParamPage);
+        catalog::TFGoods::ParamPage);
     EXPECT_EQ(rowCount(db, u"store_param"_s), 1);
     EXPECT_EQ(scalar(db,
                      u"SELECT group_concat(param_value_id || ':' || price || ':' || ifnull(code, '-'), ' ') "
@@ -420,7 +421,7 @@ TEST_F(GoodsCardTest, FamilyRemovalAndEscOverSelectedRows)
             QTest::keyClick(family, Qt::Key_Escape); // nothing selected: the card closes
             EXPECT_FALSE(card->isVisible());
         },
-        TFGoods::FamilyPage);
+        catalog::TFGoods::FamilyPage);
     EXPECT_EQ(
         scalar(db, u"SELECT group_concat(id || ':' || family, ' ') FROM (SELECT * FROM store ORDER BY id)"_s)
             .toString(),
@@ -470,7 +471,7 @@ TEST_F(GoodsCardTest, RefusedPersonalCodeLeavesTheListWorking)
             control<QPushButton>("ParamSetStoreAdd")->click();
             control<QPushButton>("BCancel")->click();
         },
-        TFGoods::ParamPage);
+        catalog::TFGoods::ParamPage);
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Товар с артикулом \"тв-1\" уже существует!"_s,
                             u"Неправильное значение в поле \"Новая такса\""_s));
@@ -500,7 +501,7 @@ TEST_F(GoodsCardTest, AtItsSmallestTheCardShowsWholeValuesAndColumnTitles)
         EXPECT_TRUE(showsWhole(control<QLineEdit>("ECode"))) << control<QLineEdit>("ECode")->width();
         EXPECT_EQ(control<QLineEdit>("EPrice")->text(), u"3544,99"_s);
         EXPECT_TRUE(showsWhole(control<QLineEdit>("EPrice"))) << control<QLineEdit>("EPrice")->width();
-        control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::AdvertPage);
+        control<QTabWidget>("PCGoods")->setCurrentIndex(catalog::TFGoods::AdvertPage);
         QCoreApplication::processEvents();
         const auto *adverts = control<core::DataGrid>("DBAdv");
         const QHeaderView *header = adverts->horizontalHeader();

@@ -74,8 +74,8 @@ protected:
                              {topic, store, pos}));
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 4 WHERE key_name = 'topic_store_pos'"_s));
 
-        page = std::make_unique<TSGoods>(kept, core::ListWindowHost{});
-        TSGoods::Host host;
+        page = std::make_unique<catalog::TSGoods>(kept, core::ListWindowHost{});
+        catalog::TSGoods::Host host;
         host.shop = [this] { return core::OpenShop{.folder = shop, .database = db}; };
         host.showStatus = [this](int panel, const QString &text) { panels[panel] = text; };
         host.shopAddress = [this] { return shopAddress; };
@@ -122,7 +122,7 @@ protected:
     QMap<int, QString> panels;
     bool goodsPageOpen = true; // false: the tree shows a text or link section
     platform::KeptWindows kept{nullptr};
-    std::unique_ptr<TSGoods> page;
+    std::unique_ptr<catalog::TSGoods> page;
 };
 
 TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
@@ -573,7 +573,7 @@ TEST_F(GoodsPageTest, SortDialogNeedsAKeyAndTheCurrentGoodsStaysSelected)
     page->loadSection(1);
     clickRow(1); // goods 12, "Чайник заварочный"
     testsupport::responder().onModal([](QDialog *shown) {
-        auto *dialog = qobject_cast<TFSortType *>(shown);
+        auto *dialog = qobject_cast<catalog::TFSortType *>(shown);
         ASSERT_NE(dialog, nullptr);
         child<QPushButton>(dialog, "BOk")->click();
         EXPECT_TRUE(dialog->isVisible()) << "OK without a key keeps the dialog open";
@@ -588,7 +588,7 @@ TEST_F(GoodsPageTest, SortDialogNeedsAKeyAndTheCurrentGoodsStaysSelected)
 
     // Kept: the last key is offered again; Cancel changes nothing.
     testsupport::responder().onModal([](QDialog *shown) {
-        auto *dialog = qobject_cast<TFSortType *>(shown);
+        auto *dialog = qobject_cast<catalog::TFSortType *>(shown);
         EXPECT_EQ(dialog->typeIndex(), 1);
         child<QPushButton>(dialog, "BClose")->click();
     });

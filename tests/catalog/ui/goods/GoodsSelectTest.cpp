@@ -88,7 +88,7 @@ protected:
     void show()
     {
         if (!dialog)
-            dialog = std::make_unique<TFGoodsSelect>();
+            dialog = std::make_unique<catalog::TFGoodsSelect>();
         dialog->setShop({.folder = shop, .database = db}); // as every opening through CatalogWindows does
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -115,7 +115,7 @@ protected:
 
     QString shop;
     QSqlDatabase db;
-    std::unique_ptr<TFGoodsSelect> dialog;
+    std::unique_ptr<catalog::TFGoodsSelect> dialog;
 };
 
 } // namespace
@@ -153,7 +153,7 @@ TEST_F(GoodsSelectTest, AHitFarIntoALongSectionOpensTheSectionOnItsRowAndOkTakes
 TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
 {
     fill();
-    dialog = std::make_unique<TFGoodsSelect>();
+    dialog = std::make_unique<catalog::TFGoodsSelect>();
     dialog->setShop({.folder = shop, .database = db});
     dialog->setStartTopic(99);
     show();
@@ -173,7 +173,7 @@ TEST_F(GoodsSelectTest, OkReturnsTheSelectedRowsInGridOrderAndTheLastOfThemFocus
 {
     fill();
     testsupport::responder().onModal([](QDialog *shown) {
-        auto *picker = qobject_cast<TFGoodsSelect *>(shown);
+        auto *picker = qobject_cast<catalog::TFGoodsSelect *>(shown);
         ASSERT_NE(picker, nullptr);
         clickGoodsRow(picker, 2);                      // row 3
         clickGoodsRow(picker, 0, Qt::ControlModifier); // then row 1

@@ -624,7 +624,7 @@ TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
         exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 101, 1), (1, 102, 2)"_s));
     ActionBinder binder;
     binder.shop = &shop;
-    TSGoods *page = catalog::addGoodsPage(*area, binder);
+    catalog::TSGoods *page = catalog::addGoodsPage(*area, binder);
     area->AInitTreeExecute(); // the first section's goods page, loaded
     QList<qint64> cardSections;
     page->setGoodsCard([&](const core::OpenShop &, const catalog::GoodsCardRequest &request) {
