@@ -533,8 +533,8 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
                 "quick-information lists of the first goods)\n");
     sqlite3 *handle = core::db::sqliteHandle(db);
     platform::KeptWindows kept(nullptr);
-    TSGoods page(kept, core::ListWindowHost{});
-    TSGoods::Host host;
+    catalog::TSGoods page(kept, core::ListWindowHost{});
+    catalog::TSGoods::Host host;
     host.shop = [&] { return core::OpenShop{.folder = shopDir, .database = db}; };
     host.shopAddress = [] { return u"http://shop.example.com"_s; };
     host.selectSection = [&page](qint64 topic) {
@@ -763,6 +763,48 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             over |= ms > 100.0;
         }
 
+        // A click on a column title of the section's grid: the model lists the
+        // rows by that column (the key breaking ties), counts them and reads
+        // the first screenful. The raw side runs the same statement through
+        // the C API: its rows counted, the keys of the first block in the
+        // same order (texts in the same collation), and that block's rows.
+        std::printf("grid sort raw: the section's statement counted, its first 64 keys in the same ORDER BY, "
+                    "and their rows, through the C API\n");
+        for (const QString &field :
+             {u"name"_s, u"code"_s, u"price"_s, u"how"_s, u"status"_s, u"price_curr"_s}) {
+            const int column = model.columnOf(field);
+            const bool text = model.columns().at(column).kind == core::db::GridColumn::Kind::Text;
+            const QString order =
+                u" ORDER BY "_s + field + (text ? u" COLLATE NOCASE_RU"_s : QString()) + u", id"_s;
+            const bench::Compared c = bench::alternated(
+                [&] {
+                    model.setSort(field, Qt::AscendingOrder);
+                    paint(model, 0, kVisibleRows);
+                },
+                [&] {
+                    rawStep(handle, u"SELECT count(*) FROM ("_s + goodsSql + u"\n)"_s, {all});
+                    QVariantList values{all};
+                    QStringList marks;
+                    {
+                        QSqlQuery first = core::db::runSql(
+                            db, u"SELECT id FROM ("_s + goodsSql + u"\n)"_s + order + u" LIMIT 64"_s, {all});
+                        while (first.next()) {
+                            values.append(first.value(0));
+                            marks.append(u"?"_s);
+                        }
+                    }
+                    rawStep(handle,
+                            u"SELECT * FROM ("_s + catalog::goodsInSectionSql() + u"\n) WHERE id IN ("_s +
+                                marks.join(u',') + u") ORDER BY id"_s,
+                            values);
+                });
+            const QByteArray label = bench::counted("grid, {n} goods: sort by ", allCount) + field.toUtf8();
+            const double ms = c.ours.wall * 1000, raw = c.raw.wall * 1000;
+            line(label.constData(), ms, raw, 3000.0, 3.0);
+            over |= ms > 3000.0 || ms > 3.0 * raw;
+        }
+        model.setSort({});
+
         // Search: Enter shows the first match of the text in the code or name
         // of the goods, and knows whether another follows; the raw side runs
         // the same statements through the C API, the walk over the
@@ -817,7 +859,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             over |= ms > 200.0;
 
             // The picker window itself: its tree of every section and the grid.
-            TFGoodsSelect picker;
+            catalog::TFGoodsSelect picker;
             picker.setShop({.database = db});
             const double windowMs = medianMs([&] {
                 picker.setStartTopic(int(firstTopic));
