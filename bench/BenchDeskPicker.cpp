@@ -129,7 +129,7 @@ bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigS
     const core::OpenShop shop{.database = db};
     bool over = false;
 
-    TFGoodsSelect picker(nullptr, GoodsSelectVariant::Desk);
+    catalog::TFGoodsSelect picker(nullptr, catalog::GoodsSelectVariant::Desk);
     picker.setLayoutFolder(layoutFolder);
     picker.setPreviewSite(u"http://shop.example.com"_s);
     const QList<core::SectionRow> sections = core::loadSectionRows(db);
