@@ -98,11 +98,11 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         shop.folder = shopDir;
 
         platform::KeptWindows kept(nullptr);
-        auto card = std::make_unique<TFGoods>(kept, core::ListWindowHost{});
+        auto card = std::make_unique<catalog::TFGoods>(kept, core::ListWindowHost{});
         const double openMs = medianMs([&] {
             card->open(shop, {catalog::GoodsCardMode::Edit, 0, 0, goodsId});
             auto *pages = card->findChild<QTabWidget *>(u"PCGoods"_s);
-            for (int page = 0; page < TFGoods::PageCount; ++page)
+            for (int page = 0; page < catalog::TFGoods::PageCount; ++page)
                 if (pages->isTabEnabled(page))
                     pages->setCurrentIndex(page);
             pages->setCurrentIndex(0);
