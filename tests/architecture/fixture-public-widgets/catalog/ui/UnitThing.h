@@ -1,5 +1,7 @@
 #pragma once
 
+namespace catalog {
+
 class TFThing : public QDialog
 {
     Q_OBJECT
@@ -25,3 +27,5 @@ protected:
 public:
     const QWidget *Shown;
 };
+
+} // namespace catalog

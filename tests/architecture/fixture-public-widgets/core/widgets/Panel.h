@@ -10,13 +10,15 @@ struct PanelParts
     QWidget *owner = nullptr;
 };
 
+namespace core {
+
 class Panel : public QWidget
 {
     Q_OBJECT
 public:
     explicit Panel(QWidget *parent = nullptr);
     QWidget *content() const;
-    static Panel *instance(QWidget *owner);
+    static Panel *of(QWidget *owner);
 
     QLabel *Title = nullptr;
 
@@ -26,3 +28,5 @@ signals:
 private:
     QPushButton *m_close = nullptr;
 };
+
+} // namespace core
