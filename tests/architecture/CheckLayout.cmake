@@ -28,9 +28,10 @@
 # - a "Справка" menu is built (addMenu, a QMenu made, a title set) anywhere but
 #   in core::ProgramFrame::addHelpMenu (core/frame/ProgramFrame.cpp) and
 #   Vendbase's action table (core/shell/ui/MainActionTable.cpp);
-# - a small program's window class (a class in a header of clerk/ui, watch/ui
-#   or crawl/ui whose base is a Qt widget class or a "TF" window) is declared
-#   outside a namespace: the programs' windows share names ("TFMain",
+# - a window class (a class in a header of a program's or a subsystem's ui
+#   folder or of core's ui folders, core/widgets and core/frame, whose base is
+#   a Qt widget class, a "TF" window or one of the tree's window frames) is
+#   declared outside a namespace: the windows share names ("TFMain",
 #   "TFOptions"), and two of them in the global namespace clash silently in
 #   anything that links both;
 # - a window header (a ui folder, core/widgets, core/frame) shows a pointer
@@ -450,27 +451,54 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
-# --- the programs' windows in their namespaces -----------------------------------
+# --- every window in its namespace ------------------------------------------------
 
-set(kProgramWindowFolders "^(clerk|watch|crawl)/ui/")
-set(kWindowBase "^(Q[A-Za-z]*(Widget|Dialog|MainWindow|Frame|Box|Edit|View|Button|Area|Bar|Label|Splitter)|TF[A-Za-z0-9_]*)$")
+# Every window class of the programs, of Vendbase's subsystems and of core's
+# ui folders lives in its part's namespace (clerk::, watch::, crawl::,
+# catalog::, publishing::, orders::, content::, exchange::, core::): windows
+# share names ("TFMain", "TFOptions"), and two of them in the global namespace
+# clash silently in anything that links both. A window class is a class in a
+# header of those folders whose base (its head on one line or the next) is a Qt
+# widget class, a "TF" window or one of the tree's window frames (a base named
+# ...Window, ...Widget, ...Dialog, ...Editor, ...Frame, ...Page, ...Panel or
+# ...View, in a namespace or not).
+set(kWindowFolders "^((catalog|publishing|orders|content|exchange|clerk|watch|crawl)/ui|core/[a-z]+/ui|core/widgets|core/frame)/")
+set(kWindowBase "^(Q[A-Za-z]*(Widget|Dialog|MainWindow|Frame|Box|Edit|View|Button|Area|Bar|Label|Splitter)|TF[A-Za-z0-9_]*|[A-Z][A-Za-z0-9_]*(Window|Widget|Dialog|Editor|Frame|Page|Panel|View))$")
+set(kClassHead "^[ \t]*class[ \t]+([A-Za-z_][A-Za-z0-9_]*)[^;{]*:[ \t]*public[ \t]+([A-Za-z0-9_:]+)")
 foreach(source IN LISTS sources)
-  if(NOT source MATCHES "${kProgramWindowFolders}" OR NOT source MATCHES "\\.(h|hpp)$")
+  if(NOT source MATCHES "${kWindowFolders}" OR NOT source MATCHES "\\.(h|hpp)$")
     continue()
   endif()
-  file(STRINGS ${SOURCE_DIR}/${source} lines)
+  # Only the lines that open or close a scope or head a class matter.
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "[{}]|class|namespace|^[ \t]*:")
   # The brace depth, and the depths at which the namespaces still open began.
   set(depth 0)
   set(namespaceDepths "")
+  # A class whose head ended without its base: the base may follow on the
+  # next line read (": public Base").
+  set(pendingName "")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "//.*" "" line "${line}")
     # (A list holding the depth 0 counts as false in if(): its length is asked.)
     list(LENGTH namespaceDepths open)
-    if(open EQUAL 0 AND
-       line MATCHES "^[ \t]*class[ \t]+([A-Za-z_][A-Za-z0-9_]*)[^;{]*:[ \t]*public[ \t]+([A-Za-z0-9_]+)")
+    set(name "")
+    if(line MATCHES "${kClassHead}")
       set(name "${CMAKE_MATCH_1}")
-      if(CMAKE_MATCH_2 MATCHES "${kWindowBase}")
-        list(APPEND faults "${source} declares the window class ${name} outside a namespace (the program's own)")
+      set(base "${CMAKE_MATCH_2}")
+    elseif(pendingName AND line MATCHES "^[ \t]*:[ \t]*public[ \t]+([A-Za-z0-9_:]+)")
+      set(name "${pendingName}")
+      set(base "${CMAKE_MATCH_1}")
+    endif()
+    if(NOT line MATCHES "^[ \t]*$")
+      set(pendingName "")
+    endif()
+    if(line MATCHES "^[ \t]*class[ \t]+([A-Za-z_][A-Za-z0-9_]*)[^;{:]*$")
+      set(pendingName "${CMAKE_MATCH_1}")
+    endif()
+    if(name AND open EQUAL 0)
+      string(REGEX REPLACE "^.*::" "" base "${base}")
+      if(base MATCHES "${kWindowBase}")
+        list(APPEND faults "${source} declares the window class ${name} outside a namespace (its program's or subsystem's own)")
       endif()
     endif()
     if(line MATCHES "^[ \t]*(inline[ \t]+)?namespace([ \t]+[A-Za-z0-9_:]+)?[ \t]*{")
