@@ -5,7 +5,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -103,11 +102,16 @@ QList<qsizetype> sortedOrder(const QStringList &keys, bool descending)
             ++rank;
         rankOf[size_t(entries[e].distinct)] = {entries[e].number ? 0 : 1, descending ? -rank : rank};
     }
-    const auto sortRank = [&](qsizetype i) { return rankOf[size_t(distinct[size_t(i)])]; };
-    QList<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return sortRank(a) < sortRank(b); });
+    // Each key's rank beside its index, sorted as pairs: the index breaks
+    // ties, which keeps equal keys in their order.
+    std::vector<std::pair<std::pair<int, qint64>, qsizetype>> ranked(size_t(keys.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        ranked[size_t(i)] = {rankOf[size_t(distinct[size_t(i)])], i};
+    std::sort(ranked.begin(), ranked.end());
+    QList<qsizetype> order;
+    order.reserve(keys.size());
+    for (const auto &entry : ranked)
+        order.append(entry.second);
     return order;
 }
 
