@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -120,6 +121,12 @@ void TFClientParam::setCategories(const QList<customers::Choice> &categories)
     for (const customers::Choice &choice : categories)
         DBCBDiscCat->addItem(choice.name, choice.id);
     DBCBDiscCat->setCurrentIndex(-1);
+    // The box grew to the longest name: the dialog grows with it, or the
+    // layout squeezes the box back and cuts the names short. The layouts are
+    // asked their size again: each kept the one from before the names.
+    for (QLayout *each : findChildren<QLayout *>())
+        each->invalidate();
+    resize(sizeHint().expandedTo(size()));
 }
 
 void TFClientParam::prefill(const QVariantMap &customer)

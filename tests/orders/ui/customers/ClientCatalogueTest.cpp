@@ -502,4 +502,19 @@ TEST(ClientParamDialog, UntickingAValueLeavesItAndNothingTickedIsACancel)
     EXPECT_EQ(p->categoryName, QString());
 }
 
+TEST(ClientParamDialog, ALongCategoryNameIsShownWhole)
+{
+    responder().reset();
+    orders::TFClientParam dialog(nullptr);
+    const QList<orders::customers::Choice> categories{
+        {4, u"Опт"_s}, {7, u"Постоянный покупатель с накопительной скидкой"_s}};
+    const QVariantMap customer{{u"category_id"_s, 7}};
+    responder().onModal([&](QDialog *) {
+        // As wide as its content asks, the layout gives the box its whole width.
+        EXPECT_GE(dialog.width(), dialog.sizeHint().width()) << "the category box is cut short";
+        dialog.reject();
+    });
+    dialog.ask(categories, customer);
+}
+
 } // namespace
