@@ -23,8 +23,7 @@ OrderListSql orderListSql(int tab, const PlacedFilter &filter)
         const QString where = filter.listedWhere.isEmpty() ? filter.where : filter.listedWhere;
         return {u"SELECT archive_order.*, archive_order.id AS order_id FROM archive_order WHERE "_s + where +
                     u" ORDER BY date_time DESC, archive_order.id DESC"_s,
-                filter.values,
-                u"id"_s};
+                filter.values, u"id"_s};
     }
     return {u"SELECT * FROM draft_order WHERE folder = ? ORDER BY date_time DESC"_s, {tab}, u"id"_s};
 }

@@ -66,12 +66,12 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
     SearchConditions order;
     if (criteria.orderCode)
         order.addNarrow(u"archive_order.code LIKE ? ESCAPE '\\'"_s,
-                  {core::db::likeContaining(searchText(*criteria.orderCode))});
+                        {core::db::likeContaining(searchText(*criteria.orderCode))});
     if (criteria.sum) {
         // Stored sums are rounded to the cent, so are the bounds: both ends included.
         order.addNarrow(u"archive_order.total_sum >= ? AND archive_order.total_sum <= ?"_s,
-                  {(criteria.sum->sum - criteria.sum->delta).toStorage(2),
-                   (criteria.sum->sum + criteria.sum->delta).toStorage(2)});
+                        {(criteria.sum->sum - criteria.sum->delta).toStorage(2),
+                         (criteria.sum->sum + criteria.sum->delta).toStorage(2)});
     }
     // Placed at "yyyy-MM-dd hh:mm:ss" (or the day alone at midnight): the day's
     // text sorts before every moment of that day, midnight included.
@@ -106,15 +106,15 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
     // ids found are then looked up by the orders' own key.
     if (!lines.parts.isEmpty()) {
         order.addNarrow(u"archive_order.id IN (SELECT basket.order_id FROM archive_basket basket WHERE "_s +
-                      lines.parts.join(u" AND "_s) + u')',
-                  lines.values);
+                            lines.parts.join(u" AND "_s) + u')',
+                        lines.values);
     }
 
     if (criteria.clientField) {
         // instr() keeps the letter case and takes the text literally.
         order.addNarrow(u"archive_order.id IN (SELECT client.order_id FROM archive_client_field client "
-                  "WHERE client.field_id = ? AND instr(client.value_text, ?) > 0)"_s,
-                  {criteria.clientField->fieldId, searchText(criteria.clientField->value)});
+                        "WHERE client.field_id = ? AND instr(client.value_text, ?) > 0)"_s,
+                        {criteria.clientField->fieldId, searchText(criteria.clientField->value)});
     }
 
     archive::PlacedFilter filter;
