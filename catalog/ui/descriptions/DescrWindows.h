@@ -1,8 +1,8 @@
 #pragma once
 
 // The description windows: the editor and the page preview of one goods,
-// kept in the program's kept windows (the forms taking an owner use those of
-// the owner's main window), and the main window's "ADescrMaker", which opens
+// kept in the program's kept windows the caller hands in, and the main
+// window's "ADescrMaker", which opens
 // the batch description maker (made on first use and kept).
 
 #include "core/shopdb/OpenShop.h"
