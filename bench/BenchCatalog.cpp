@@ -2,9 +2,11 @@
 // goods search and the goods picker's opening, on the large shop with two
 // sections added (10,000 goods and all 100,000), each figure beside the raw
 // cost of the same statement prepared, bound and stepped to its end with the
-// sqlite3 C API on the same connection, in the same run. Then the section
-// tree: its build in the tree panel, and a move of a section with its branch
-// (the save walk included) beside the same row updates in one raw transaction.
+// sqlite3 C API on the same connection, in the same run; the grid of the
+// largest section sorted by each of its main columns, beside the same count,
+// ordered first block and its rows read raw. Then the section tree: its build
+// in the tree panel, and a move of a section with its branch (the save walk
+// included) beside the same row updates in one raw transaction.
 //
 //   bench_catalog [--scale F] [--shop DIR]
 //
@@ -782,20 +784,22 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
                     paint(model, 0, kVisibleRows);
                 },
                 [&] {
-                    rawStep(handle, u"SELECT count(*) FROM ("_s + goodsSql + u"\n)"_s, {all});
+                    const QString sectionSql = catalog::goodsInSectionSql();
+                    rawStep(handle, u"SELECT count(*) FROM ("_s + sectionSql + u"\n)"_s, {all});
                     QVariantList values{all};
                     QStringList marks;
                     {
-                        QSqlQuery first = core::db::runSql(
-                            db, u"SELECT id FROM ("_s + goodsSql + u"\n)"_s + order + u" LIMIT 64"_s, {all});
+                        core::db::RawStatement first(handle, u"SELECT id FROM ("_s + sectionSql + u"\n)"_s +
+                                                                 order + u" LIMIT 64"_s);
+                        first.bindInteger(1, all);
                         while (first.next()) {
-                            values.append(first.value(0));
+                            values.append(first.integer(0));
                             marks.append(u"?"_s);
                         }
                     }
                     rawStep(handle,
-                            u"SELECT * FROM ("_s + catalog::goodsInSectionSql() + u"\n) WHERE id IN ("_s +
-                                marks.join(u',') + u") ORDER BY id"_s,
+                            u"SELECT * FROM ("_s + sectionSql + u"\n) WHERE id IN ("_s + marks.join(u',') +
+                                u") ORDER BY id"_s,
                             values);
                 });
             const QByteArray label = bench::counted("grid, {n} goods: sort by ", allCount) + field.toUtf8();
