@@ -299,7 +299,7 @@ TEST_F(BoundProgram, TheSectionTextsGoodsLinksOpenTheGoodsPickerAndLinkTheGoods)
     answerGoodsPicker(&listed);
     goodsLink->trigger();
     ASSERT_EQ(responder().modals().size(), 2) << responder().describe().toStdString();
-    EXPECT_EQ(responder().modals().last().className, u"TFGoodsSelect"_s);
+    EXPECT_EQ(responder().modals().last().className, u"catalog::TFGoodsSelect"_s);
     EXPECT_TRUE(listed.contains(u"Стол"_s)) << listed.join(u", "_s).toStdString();
     auto *area = pane->findChild<platform::HtmlEditArea *>(u"DHTMLSD"_s);
     const QString href =

@@ -3,6 +3,7 @@
 #include "core/maintenance/ShopBackup.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/maintenance/Upgrade532.h"
+#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -160,6 +161,8 @@ TEST(ShopBackup, TakesTheShopsFilesForEachKindAndASnapshotMarkedLogout)
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"snapshot"_s);
     db.setDatabaseName(unpacked + u"/Tables/shop.db"_s);
     ASSERT_TRUE(db.open());
+    // The goods' code indexes are in the shop's collation: checking them needs it, as every program has.
+    core::db::registerUnicodeFunctions(db);
     {
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(u"PRAGMA integrity_check"_s) && q.next());
