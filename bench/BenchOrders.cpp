@@ -98,23 +98,30 @@ QList<core::db::GridColumn> footerColumns()
 void benchArchive(QSqlDatabase db)
 {
     sqlite3 *raw = core::db::sqliteHandle(db);
+    // The program opens the list as the archive's grid does; the references
+    // run the placed orders' statement with its own order. Both sides warm,
+    // alternated, best of three: the first scan of a fresh connection grows
+    // its page cache page by page, which costs either side several times the
+    // scan itself.
     const auto list = orders::archive::orderListSql(orders::archive::PlacedTab);
     core::db::SqlGridModel model;
     model.setColumns(footerColumns());
+    const bench::Compared opened = bench::alternated(
+        [&] {
+            auto placed = orders::archive::placedGridList();
+            model.setQuery(db, placed.list.sql, placed.list.values, placed.list.key, std::move(placed.order));
+            model.columnSum(u"total_sum"_s);
+            model.value(0, u"code"_s);
+        },
+        [&] {
+            stepAll(raw, u"SELECT id FROM (%1)"_s.arg(list.sql));
+            stepAll(raw, u"SELECT TOTAL(itogo_sum), TOTAL(disc_sum), TOTAL(deliv_cost), TOTAL(cond_cost), "
+                         "TOTAL(total_sum), TOTAL(partner_sum) FROM archive_order"_s);
+            stepAll(raw, u"SELECT * FROM (%1) LIMIT 64"_s.arg(list.sql));
+        });
+    const double open = opened.ours.wall * 1000;
+    line("archive open (first rows, count, sums)", open, opened.raw.wall * 1000, "< 300 ms", open < 300);
     QElapsedTimer clock;
-    clock.start();
-    model.setQuery(db, list.sql, list.values, list.key);
-    model.columnSum(u"total_sum"_s);
-    model.value(0, u"code"_s);
-    const double open = msSince(clock);
-    clock.restart();
-    stepAll(raw, u"SELECT id FROM (%1)"_s.arg(list.sql));
-    stepAll(
-        raw,
-        u"SELECT TOTAL(itogo_sum), TOTAL(disc_sum), TOTAL(deliv_cost), TOTAL(cond_cost), TOTAL(total_sum), "
-        "TOTAL(partner_sum) FROM archive_order"_s);
-    stepAll(raw, u"SELECT * FROM (%1) LIMIT 64"_s.arg(list.sql));
-    line("archive open (first rows, count, sums)", open, msSince(clock), "< 300 ms", open < 300);
 
     const qint64 other = model.key(model.rowCount() / 2);
     core::db::SqlGridModel goods;

@@ -43,10 +43,11 @@ QList<SqlGridModel::OrderTerm> SqlGridModel::orderTerms() const
         terms.append({m_sortField, text && m_sortCollation, m_sortOrder == Qt::DescendingOrder});
     } else {
         for (const QString &field : m_order.fields)
-            terms.append({field});
+            terms.append({field, false, m_order.descending});
     }
     if (!terms.isEmpty())
-        terms.append({m_keyColumnName.isEmpty() ? m_keyField : m_keyColumnName});
+        terms.append({m_keyColumnName.isEmpty() ? m_keyField : m_keyColumnName, false,
+                      m_sortField.isEmpty() && m_order.descending});
     return terms;
 }
 

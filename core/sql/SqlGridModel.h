@@ -125,8 +125,9 @@ struct CellStyle
 };
 
 // How the rows of a statement without an ORDER BY of its own are listed: by
-// `fields` (result columns of the statement and of keysSql), ascending, the
-// key breaking ties. `keysSql` lists the key and those fields of the same rows
+// `fields` (result columns of the statement and of keysSql), ascending (or
+// all descending, the key too: "newest first" as a walk back along an index
+// of the fields lists it), the key breaking ties. `keysSql` lists the key and those fields of the same rows
 // over the same bound values, without what only feeds the columns shown (the
 // joins to names and prices), so that counting rows and reading keys stay in
 // an index; a row it lists that the statement lacks reads empty, as a row
@@ -135,6 +136,7 @@ struct GridOrder
 {
     QStringList fields;
     QString keysSql;
+    bool descending = false;
 };
 
 class SqlGridModel : public QAbstractTableModel

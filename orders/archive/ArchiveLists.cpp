@@ -28,6 +28,19 @@ OrderListSql orderListSql(int tab, const PlacedFilter &filter)
     return {u"SELECT * FROM draft_order WHERE folder = ? ORDER BY date_time DESC"_s, {tab}, u"id"_s};
 }
 
+PlacedGridList placedGridList(const PlacedFilter &filter)
+{
+    const QString select = u"SELECT archive_order.*, archive_order.id AS order_id FROM archive_order"_s;
+    const QString keys = u"SELECT id, date_time FROM archive_order"_s;
+    if (filter.isEmpty())
+        return {{select, {}, u"id"_s}, {{u"date_time"_s}, keys, true}};
+    // The listed condition keeps its marks for the planner here too: the keys
+    // of a narrowing that keeps few orders are found by the condition and
+    // sorted, not by a walk of the date index (see orderListSql).
+    const QString where = u" WHERE "_s + (filter.listedWhere.isEmpty() ? filter.where : filter.listedWhere);
+    return {{select + where, filter.values, u"id"_s}, {{u"date_time"_s}, keys + where, true}};
+}
+
 QString goodsListSql(int tab)
 {
     const QString table = tab == PlacedTab ? u"archive_basket"_s : u"draft_basket"_s;

@@ -4,6 +4,8 @@
 // state of the list allows. Plain values for the archive window and for the
 // order desk, which shows the same lists.
 
+#include "core/sql/SqlGridModel.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,19 @@ struct PlacedFilter
 };
 // The draft tabs take no filter.
 OrderListSql orderListSql(int tab, const PlacedFilter &filter = {});
+// The placed orders' list as the archive's grid opens it: the statement of
+// orderListSql without its ORDER BY, and that order declared (newest first,
+// the later id first among orders of the same moment, as a walk back along
+// the date index lists them). The grid then counts the orders and reads the
+// keys it shows by window through the date index, and the sums and a filter
+// scan the table, where the statement's own ORDER BY kept under them makes
+// SQLite look every order up in date order.
+struct PlacedGridList
+{
+    OrderListSql list;
+    core::db::GridOrder order;
+};
+PlacedGridList placedGridList(const PlacedFilter &filter = {});
 // The lines and the customer fields of one order of the tab (bound value: the order id).
 QString goodsListSql(int tab);
 QString clientListSql(int tab);

@@ -299,7 +299,13 @@ void ArchiveOrderGrid::TCOrdersChange()
             QOrders->clearFilters();
             for (QLineEdit *edit : DBOrders->findChildren<QLineEdit *>())
                 edit->clear();
-            QOrders->setQuery(m_archive.shop.database, list.sql, list.values, list.key);
+            if (tab == archive::PlacedTab) {
+                archive::PlacedGridList placed = archive::placedGridList();
+                QOrders->setQuery(m_archive.shop.database, placed.list.sql, placed.list.values,
+                                  placed.list.key, std::move(placed.order));
+            } else {
+                QOrders->setQuery(m_archive.shop.database, list.sql, list.values, list.key);
+            }
             if (QOrders->rowCount() > 0)
                 DBOrders->selection()->setCurrentRow(0);
         },
@@ -314,14 +320,15 @@ void ArchiveOrderGrid::setPlacedFilter(archive::PlacedFilter filter)
     m_placedFilter = std::move(filter);
     if (TCOrders->currentIndex() != archive::PlacedTab)
         return;
-    const archive::OrderListSql list = archive::orderListSql(archive::PlacedTab, m_placedFilter);
+    archive::PlacedGridList placed = archive::placedGridList(m_placedFilter);
     const qint64 current = DBOrders->currentKey();
     const QList<qint64> selected = DBOrders->selectedKeys();
     {
         platform::BusyCursor busy;
         core::DataGrid::Freeze freeze(DBOrders);
         core::DataGrid::HoldCurrent hold(DBOrders);
-        QOrders->setQuery(m_archive.shop.database, list.sql, list.values, list.key);
+        QOrders->setQuery(m_archive.shop.database, placed.list.sql, placed.list.values, placed.list.key,
+                          std::move(placed.order));
         DBOrders->selectKeys(selected);
         if (!(current > 0 && DBOrders->setCurrentKey(current)) && QOrders->rowCount() > 0)
             DBOrders->selection()->setCurrentRow(0);

@@ -304,6 +304,7 @@ protected:
         Qt::SortOrder sortOrder = Qt::AscendingOrder;
         QString filter; // on `name`
         QString expected; // the keys in the order the grid must list them
+        bool declaredDescending = false; // the declared order newest first: grp, then id, both descending
     };
 
     void open(SqlGridModel &model, const Case &c) const
@@ -314,7 +315,9 @@ protected:
         model.setSort(c.sortField, c.sortOrder);
         model.setFilter(u"name"_s, c.filter);
         model.setQuery(db, u"SELECT id, grp, name FROM listed"_s, {}, u"id"_s,
-                       {.fields = {u"grp"_s}, .keysSql = u"SELECT id, grp FROM listed"_s});
+                       {.fields = {u"grp"_s},
+                        .keysSql = u"SELECT id, grp FROM listed"_s,
+                        .descending = c.declaredDescending});
     }
 };
 
@@ -331,6 +334,13 @@ TEST_F(WindowedGridTest, ListsReadsAndFindsEveryRowInTheOrderOfTheGridWithoutRea
          u"SELECT id FROM listed ORDER BY name COLLATE NOCASE_RU DESC, id"_s},
         {"by grp, descending, filtered", u"grp"_s, Qt::DescendingOrder, u"а"_s,
          u"SELECT id FROM listed WHERE name LIKE '%а%' ORDER BY grp DESC, id"_s},
+        {"declared order descending", {}, Qt::AscendingOrder, {}, u"SELECT id FROM listed ORDER BY grp DESC, id DESC"_s,
+         true},
+        {"declared order descending, filtered", {}, Qt::AscendingOrder, u"ёз"_s,
+         u"SELECT id FROM listed WHERE name LIKE '%ёз%' ORDER BY grp DESC, id DESC"_s, true},
+        // A column the user sorts by replaces the declared order, the key ascending.
+        {"declared order descending, by name", u"name"_s, Qt::AscendingOrder, {},
+         u"SELECT id FROM listed ORDER BY name COLLATE NOCASE_RU, id"_s, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

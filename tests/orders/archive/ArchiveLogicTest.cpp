@@ -2,6 +2,9 @@
 // payment, delete and reset changes over a selection, and the storefront links.
 #include "tests/orders/OrdersFixture.h"
 
+#include "core/sql/GridStatement.h"
+#include "core/sql/SqlGridModel.h"
+
 #include "orders/archive/ArchiveActions.h"
 #include "orders/archive/ArchiveLists.h"
 
@@ -117,6 +120,84 @@ TEST_F(ArchiveActions, ASelectionOfAnySizeIsOneStatementAndDraftsGoWithTheirRows
     EXPECT_EQ(column(db, u"SELECT order_id FROM draft_basket"_s), QVariantList{8});
     EXPECT_EQ(column(db, u"SELECT order_id FROM draft_client_field"_s), QVariantList{8});
 }
+
+// The archive's grid lists the placed orders by a declared order, reading keys
+// by window; the rows and their order are those of the list's own statement,
+// orders of the same moment and orders without a date included, whichever
+// way the grid reaches them.
+class PlacedGridOrder : public ShopDbTest, public ::testing::WithParamInterface<PlacedFilter>
+{
+protected:
+    void SetUp() override
+    {
+        db = openNewShop();
+        // 200 orders over nine moments, inserted out of id order; every 50th without a date.
+        for (int i = 0; i < 200; ++i) {
+            const qint64 id = (i * 37) % 200 + 1;
+            const QVariantMap more =
+                id % 50 == 0 ? QVariantMap{{u"date_time"_s, QVariant()}} : QVariantMap{};
+            ASSERT_TRUE(placedOrder(db, id, 1, 1, u"2024-05-%1 12:00:00"_s.arg((id * 7) % 9 + 1, 2, 10, u'0'), more));
+        }
+    }
+    QList<qint64> expected() const
+    {
+        const OrderListSql list = orderListSql(PlacedTab, GetParam());
+        QList<qint64> keys;
+        for (const QVariant &id : column(db, u"SELECT id FROM (%1)"_s.arg(list.sql), list.values))
+            keys.append(id.toLongLong());
+        return keys;
+    }
+    void open(core::db::SqlGridModel &model) const
+    {
+        PlacedGridList placed = placedGridList(GetParam());
+        model.setQuery(db, placed.list.sql, placed.list.values, placed.list.key, std::move(placed.order));
+        ASSERT_FALSE(model.allKeysRead());
+    }
+    QSqlDatabase db;
+};
+
+TEST_P(PlacedGridOrder, ListsTheStatementsRowsInItsOrderReadForwardBackwardFoundOrAll)
+{
+    const QList<qint64> keys = expected();
+    ASSERT_GT(keys.size(), 2 * core::db::kGridBlockRows);
+
+    core::db::SqlGridModel forward;
+    open(forward);
+    ASSERT_EQ(forward.rowCount(), keys.size());
+    QList<qint64> read;
+    for (int row = 0; row < forward.rowCount(); ++row)
+        read.append(forward.key(row));
+    EXPECT_EQ(read, keys);
+
+    core::db::SqlGridModel backward;
+    open(backward);
+    read.clear();
+    for (int row = backward.rowCount() - 1; row >= 0; --row)
+        read.prepend(backward.key(row));
+    EXPECT_EQ(read, keys);
+
+    for (const int row : {1, int(keys.size() / 2), int(keys.size()) - 2}) {
+        core::db::SqlGridModel found;
+        open(found);
+        EXPECT_EQ(found.findKey(keys.at(row)), row);
+        EXPECT_EQ(found.key(row + 1), keys.at(row + 1));
+        EXPECT_EQ(found.key(row - 1), keys.at(row - 1));
+    }
+
+    core::db::SqlGridModel all;
+    open(all);
+    EXPECT_EQ(all.keys(), keys);
+    // What an export of the rows listed runs again.
+    QList<qint64> listed;
+    for (const QVariant &id : column(db, u"SELECT id FROM (%1)"_s.arg(all.listedSql()), all.listedValues()))
+        listed.append(id.toLongLong());
+    EXPECT_EQ(listed, keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PlacedGridOrder,
+                         ::testing::Values(PlacedFilter{},
+                                           PlacedFilter{.where = u"archive_order.code NOT LIKE ?"_s,
+                                                        .values = {u"A-1_"_s}}));
 
 TEST(StorefrontLinks, ValuesArePercentEncodedAndOnlyWebAddressesOpen)
 {
