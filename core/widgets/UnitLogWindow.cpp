@@ -1,6 +1,7 @@
 #include "core/widgets/UnitLogWindow.h"
 
 #include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 #include <QClipboard>
@@ -13,6 +14,11 @@
 using namespace Qt::StringLiterals;
 
 namespace core {
+
+TFLogWindow *TFLogWindow::kept(platform::KeptWindows &windows)
+{
+    return windows.get<TFLogWindow>([](QWidget *owner) { return new TFLogWindow(owner); });
+}
 
 TFLogWindow::TFLogWindow(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)

@@ -7,6 +7,10 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace core {
 
 // The operation log: the read-only text that the maintenance jobs (data check,
@@ -18,6 +22,8 @@ class TFLogWindow : public QDialog, public core::LogSink
     Q_OBJECT
 public:
     explicit TFLogWindow(QWidget *parent = nullptr);
+    // The program's operation log, made on first use and kept across shops.
+    static TFLogWindow *kept(platform::KeptWindows &windows);
 
     // LogSink
     void clear() override;

@@ -63,7 +63,7 @@ MaintenanceContext maintenanceContext(TFMain &main)
     context.owner = &main;
     context.db = main.openShop().database;
     context.shopDir = main.openShop().folder;
-    context.log = main.findChild<core::TFLogWindow *>();
+    context.log = core::TFLogWindow::kept(main.keptWindows());
     context.progress = [&main](qint64 done, qint64 total) { main.showProgress(done, total); };
     return context;
 }

@@ -54,8 +54,7 @@ TFMain::TFMain(core::Program &program, QWidget *parent) : QMainWindow(parent), m
     setConnectionWindows(program.connectParam(), program.logView());
     m_data = std::make_unique<TDMMain>();
     m_kept->keepAcrossShops(core::TFCalc::kept(*m_kept));
-    m_kept->keepAcrossShops(
-        m_kept->get<core::TFLogWindow>([](QWidget *owner) { return new core::TFLogWindow(owner); }));
+    m_kept->keepAcrossShops(core::TFLogWindow::kept(*m_kept));
 }
 
 TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
