@@ -158,7 +158,7 @@ int benchOrderSearch(const QSqlDatabase &db)
         core::db::SqlGridModel model;
         const double search = bestOfFive([&] {
             const auto list = orders::archive::orderListSql(orders::archive::PlacedTab,
-                                                            orders::search::orderSearchFilter(criteria));
+                                                            orders::search::orderSearchFilter(db, criteria));
             model.setQuery(db, list.sql, list.values, list.key);
         });
         const QString rawSql = u"SELECT id FROM archive_order WHERE "_s + test.rawWhere;

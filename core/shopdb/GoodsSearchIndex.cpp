@@ -1,13 +1,19 @@
 #include "core/shopdb/GoodsSearchIndex.h"
 
 #include "core/sql/IntegerScan.h"
+#include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "core/sql/UnicodeSql.h"
 
+#include "platform/Failure.h"
+
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -29,29 +35,47 @@ bool isPlain(char16_t c)
 const QString kNotPlainGlob =
     u"'*[^ -~\u00A0-\u00B4\u00B6-\u00BF\u0400-\u045F\u2010-\u2027\u2030-\u205E\u2116\u20A0-\u20BF]*'"_s;
 
-// The indexed texts of a goods row (`new` or `old` in a trigger, the table in
-// a fill): each followed by two marks, so every character of it begins a
-// piece of three.
-QString textsOf(const QString &row)
+// The indexed texts of a row (`new` or `old` in a trigger, the table in a
+// fill): each followed by two marks, so every character of it begins a piece
+// of three.
+QString textsOf(const TextSearchIndex &index, const QString &row)
 {
-    return u"coalesce(%1.code, '') || char(1, 1), coalesce(%1.name, '') || char(1, 1)"_s.arg(row);
+    QStringList texts;
+    for (const QString &column : index.columns)
+        texts.append(u"coalesce(%1.%2, '') || char(1, 1)"_s.arg(row, column));
+    return texts.join(u", "_s);
 }
 
-QString isOddOf(const QString &row)
+QString isOddOf(const TextSearchIndex &index, const QString &row)
 {
-    return u"(coalesce(%1.code, '') || coalesce(%1.name, '')) GLOB "_s.arg(row) + kNotPlainGlob;
+    QStringList texts;
+    for (const QString &column : index.columns)
+        texts.append(u"coalesce(%1.%2, '')"_s.arg(row, column));
+    return u'(' + texts.join(u" || "_s) + u") GLOB "_s + kNotPlainGlob;
 }
 
-const QStringList kTriggers{u"store_search_insert"_s, u"store_search_delete"_s, u"store_search_update"_s};
+// The names of the index's own objects.
+QString oddTable(const TextSearchIndex &index)
+{
+    return index.name + u"_odd"_s;
+}
+QString piecesTable(const TextSearchIndex &index)
+{
+    return index.name + u"_pieces"_s;
+}
+QStringList triggers(const TextSearchIndex &index)
+{
+    return {index.name + u"_insert"_s, index.name + u"_delete"_s, index.name + u"_update"_s};
+}
 
-QStringList dropStatements()
+QStringList dropStatements(const TextSearchIndex &index)
 {
     QStringList statements;
-    for (const QString &trigger : kTriggers)
+    for (const QString &trigger : triggers(index))
         statements.append(u"DROP TRIGGER IF EXISTS temp."_s + trigger);
-    statements.append(u"DROP TABLE IF EXISTS temp.store_search_pieces"_s);
-    statements.append(u"DROP TABLE IF EXISTS temp.store_search"_s);
-    statements.append(u"DROP TABLE IF EXISTS temp.store_search_odd"_s);
+    statements.append(u"DROP TABLE IF EXISTS temp."_s + piecesTable(index));
+    statements.append(u"DROP TABLE IF EXISTS temp."_s + index.name);
+    statements.append(u"DROP TABLE IF EXISTS temp."_s + oddTable(index));
     return statements;
 }
 
@@ -87,133 +111,256 @@ QString piecesQuery(const QString &folded)
     return pieces.join(u" AND "_s);
 }
 
-bool indexExists(const QSqlDatabase &db)
+// The text a pattern of likeContaining() stands for: inside its two "%", each
+// character escaped by a backslash taken as it is.
+QString textOfPattern(const QString &pattern)
 {
-    QSqlQuery query = runSql(db, u"SELECT count(*) FROM sqlite_temp_master WHERE name IN ('store_search', "
-                                 "'store_search_odd', 'store_search_insert', 'store_search_delete', "
-                                 "'store_search_update')"_s);
-    return query.next() && query.value(0).toInt() == 5;
+    QString text;
+    text.reserve(pattern.size());
+    for (qsizetype i = 1; i + 1 < pattern.size(); ++i) {
+        if (pattern.at(i) == u'\\' && i + 2 < pattern.size())
+            ++i;
+        text.append(pattern.at(i));
+    }
+    return text;
+}
+
+QString patternArgument(sqlite3_value *value)
+{
+    const void *text = sqlite3_value_text16(value);
+    return QString::fromUtf16(static_cast<const char16_t *>(text), sqlite3_value_bytes16(value) / 2);
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    sqlite3_result_text16(context, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+// text_search_pieces(pattern): the FTS5 query of the pattern's text.
+void piecesFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    resultText(context, piecesQuery(foldedPlain(textOfPattern(patternArgument(argv[0])))));
+}
+
+// text_search_folded(pattern): the pattern's text folded as the index folds it.
+void foldedFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    resultText(context, foldedPlain(textOfPattern(patternArgument(argv[0]))));
+}
+
+// The statements of the indexes take their texts from the one pattern they
+// bind, through these functions of the connection; registered once, with the
+// first index (a function cannot be replaced while a statement runs).
+void registerSearchFunctions(const QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    if (RawStatement::tryPrepare(handle, u"SELECT text_search_pieces(''), text_search_folded('')"_s)
+            .isValid())
+        return;
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+    for (const auto &[name, function] :
+         {std::pair<const char *, Function>{"text_search_pieces", piecesFunction},
+          std::pair<const char *, Function>{"text_search_folded", foldedFunction}}) {
+        if (sqlite3_create_function_v2(handle, name, 1, flags, nullptr, function, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK)
+            throw platform::Failure(u"Не удалось подготовить базу данных магазина (%1): %2"_s.arg(
+                QLatin1String(name), QString::fromUtf8(sqlite3_errmsg(handle))));
+    }
+}
+
+bool indexExists(const QSqlDatabase &db, const TextSearchIndex &index)
+{
+    QStringList names{index.name, oddTable(index)};
+    names.append(triggers(index));
+    QSqlQuery query = runSql(
+        db, u"SELECT count(*) FROM sqlite_temp_master WHERE name IN ('%1')"_s.arg(names.join(u"', '"_s)));
+    return query.next() && query.value(0).toInt() == names.size();
+}
+
+QString likeChecked(const TextSearchIndex &index, const QString &parameter)
+{
+    QStringList checks;
+    for (const QString &column : index.columns)
+        checks.append(u"%1 LIKE %2 ESCAPE '\\'"_s.arg(column, parameter));
+    return u'(' + checks.join(u" OR "_s) + u')';
+}
+
+QString scanSql(const TextSearchIndex &index, const QString &parameter)
+{
+    return u"SELECT %1 FROM main.%2 WHERE "_s.arg(index.key, index.table) + likeChecked(index, parameter);
+}
+
+QList<qint64> keysOf(const QSqlDatabase &db, const QString &sql, const QString &text)
+{
+    QList<qint64> keys;
+    scanIntegerRows(db, sql, {core::db::likeContaining(text)}, 1,
+                    [&](const qint64 *row) { keys.append(row[0]); });
+    return keys;
 }
 
 } // namespace
 
-QStringList goodsSearchIndexSql()
+const TextSearchIndex &goodsSearchIndex()
 {
-    const QString addNew = u"INSERT INTO store_search (rowid, code, name) VALUES (new.id, "_s +
-                           textsOf(u"new"_s) +
-                           u");\n  INSERT OR IGNORE INTO store_search_odd (id) SELECT new.id WHERE "_s +
-                           isOddOf(u"new"_s) + u";\n"_s;
+    static const TextSearchIndex index{u"store"_s, u"id"_s, {u"code"_s, u"name"_s}, u"store_search"_s};
+    return index;
+}
+
+QStringList searchIndexSql(const TextSearchIndex &index)
+{
+    const QString &name = index.name;
+    const QString odd = oddTable(index);
+    const QString addNew =
+        u"INSERT INTO %1 (rowid, %2) VALUES (new.%3, "_s.arg(name, index.columns.join(u", "_s), index.key) +
+        textsOf(index, u"new"_s) +
+        u");\n  INSERT OR IGNORE INTO %1 (id) SELECT new.%2 WHERE "_s.arg(odd, index.key) +
+        isOddOf(index, u"new"_s) + u";\n"_s;
     const QString removeOld =
-        u"INSERT INTO store_search (store_search, rowid, code, name) VALUES ('delete', old.id, "_s +
-        textsOf(u"old"_s) + u");\n  DELETE FROM store_search_odd WHERE id = old.id;\n"_s;
+        u"INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.%3, "_s.arg(name, index.columns.join(u", "_s),
+                                                                           index.key) +
+        textsOf(index, u"old"_s) + u");\n  DELETE FROM %1 WHERE id = old.%2;\n"_s.arg(odd, index.key);
+    // A change of the key moves the row in the index; "rowid" can be named in
+    // no column list (a row keeps it while it lives).
+    QStringList updated = index.columns;
+    if (index.key.compare(u"rowid"_s, Qt::CaseInsensitive) != 0)
+        updated.prepend(index.key);
+    const QString trigger = u"CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3 BEGIN\n  "_s;
+    const QStringList names = triggers(index);
     return {
-        // Contentless: the texts live in `store`; the index keeps only the
-        // pieces and the goods they occur in (no positions, no sizes): the
+        // Contentless: the texts live in the table; the index keeps only the
+        // pieces and the rows they occur in (no positions, no sizes): the
         // smallest index that narrows the search, the LIKE deciding after it.
-        u"CREATE VIRTUAL TABLE temp.store_search USING fts5(code, name, tokenize = 'trigram case_sensitive "
-        u"0', "
-        "content = '', detail = 'none', columnsize = 0)"_s,
-        u"CREATE TABLE temp.store_search_odd (id INTEGER PRIMARY KEY)"_s,
-        u"CREATE TEMP TRIGGER store_search_insert AFTER INSERT ON main.store BEGIN\n  "_s + addNew + u"END"_s,
-        u"CREATE TEMP TRIGGER store_search_delete AFTER DELETE ON main.store BEGIN\n  "_s + removeOld +
-            u"END"_s,
-        u"CREATE TEMP TRIGGER store_search_update AFTER UPDATE OF id, code, name ON main.store BEGIN\n  "_s +
-            removeOld + u"  "_s + addNew + u"END"_s,
-        u"INSERT INTO temp.store_search (rowid, code, name) SELECT id, "_s + textsOf(u"store"_s) +
-            u" FROM main.store"_s,
-        u"INSERT INTO temp.store_search_odd (id) SELECT id FROM main.store WHERE "_s + isOddOf(u"store"_s),
+        u"CREATE VIRTUAL TABLE temp.%1 USING fts5(%2, tokenize = 'trigram case_sensitive 0', "
+        "content = '', detail = 'none', columnsize = 0)"_s.arg(name, index.columns.join(u", "_s)),
+        u"CREATE TABLE temp.%1 (id INTEGER PRIMARY KEY)"_s.arg(odd),
+        trigger.arg(names.at(0), u"INSERT"_s, index.table) + addNew + u"END"_s,
+        trigger.arg(names.at(1), u"DELETE"_s, index.table) + removeOld + u"END"_s,
+        trigger.arg(names.at(2), u"UPDATE OF "_s + updated.join(u", "_s), index.table) + removeOld + u"  "_s +
+            addNew + u"END"_s,
+        u"INSERT INTO temp.%1 (rowid, %2) SELECT %3, "_s.arg(name, index.columns.join(u", "_s), index.key) +
+            textsOf(index, index.table) + u" FROM main.%1"_s.arg(index.table),
+        u"INSERT INTO temp.%1 (id) SELECT %2 FROM main.%3 WHERE "_s.arg(odd, index.key, index.table) +
+            isOddOf(index, index.table),
     };
 }
 
-void ensureGoodsSearchIndex(const QSqlDatabase &db)
+void ensureSearchIndex(const QSqlDatabase &db, const TextSearchIndex &index)
 {
-    if (indexExists(db) || !tableExists(db, u"store"_s))
+    if (indexExists(db, index) || !tableExists(db, index.table))
         return;
-    rebuildGoodsSearchIndex(db);
+    rebuildSearchIndex(db, index);
 }
 
-void rebuildGoodsSearchIndex(const QSqlDatabase &db)
+void rebuildSearchIndex(const QSqlDatabase &db, const TextSearchIndex &index)
 {
-    // A row replaced whole (INSERT OR REPLACE, a change of id onto another
+    registerSearchFunctions(db);
+    // A row replaced whole (INSERT OR REPLACE, a change of key onto another
     // row's) is deleted by the conflict, which runs the delete trigger only
-    // when triggers may start triggers: without it the replaced goods' pieces
+    // when triggers may start triggers: without it the replaced row's pieces
     // would stay in the index. The shop has no other triggers.
     runSql(db, u"PRAGMA recursive_triggers = ON"_s);
     Transaction transaction(db);
-    for (const QString &statement : dropStatements())
+    for (const QString &statement : dropStatements(index))
         runSql(db, statement);
-    for (const QString &statement : goodsSearchIndexSql())
+    for (const QString &statement : searchIndexSql(index))
         runSql(db, statement);
     transaction.commit();
 }
 
-namespace {
+bool searchesByIndex(const QString &text)
+{
+    // One character finds most rows: a pass over them all costs less than
+    // gathering its pieces. A character outside the plain set may fold
+    // otherwise in the index than in the shop's LIKE.
+    return text.size() >= 2 &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return isPlain(c.unicode()); });
+}
 
-const QString kScanSql = u"SELECT id FROM store WHERE code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'"_s;
+QString rowsContainingSql(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text)
+{
+    // The pattern is bound once, at the statement's one "?", and read where
+    // it is needed from there: the statement can stand inside a larger one
+    // whose other values are bound in the order of their "?".
+    const QString typed = u"WITH typed(pattern) AS (SELECT ?) "_s;
+    const QString pattern = u"(SELECT pattern FROM typed)"_s;
+    if (!searchesByIndex(text))
+        return typed + scanSql(index, pattern);
+    ensureSearchIndex(db, index);
 
-} // namespace
+    const QString odd = u"temp."_s + oddTable(index);
+    if (text.size() > 3) {
+        // Every piece of the text in a row, each somewhere: the rows that
+        // hold them in a row are those the LIKE keeps.
+        return typed +
+               u"SELECT %1 FROM main.%2 WHERE %1 IN (SELECT rowid FROM temp.%3 WHERE %3 MATCH "
+               "(SELECT text_search_pieces(pattern) FROM typed) UNION ALL SELECT id FROM %4) AND "_s.arg(
+                   index.key, index.table, index.name, odd) +
+               likeChecked(index, pattern);
+    }
+    // Two or three characters: a row of plain texts holds them exactly when
+    // one of its pieces is the text (three) or begins with it (two: the marks
+    // after each text see to it that every character begins a piece), as the
+    // shop's LIKE would find; the rows with other characters are checked by
+    // the LIKE itself. A short text may be in most rows: none of them is read.
+    QString pieces;
+    if (text.size() == 2) {
+        const QString vocabulary = piecesTable(index);
+        runSql(db, u"CREATE VIRTUAL TABLE IF NOT EXISTS temp.%1 USING fts5vocab(temp, %2, 'instance')"_s.arg(
+                       vocabulary, index.name));
+        pieces = u"SELECT doc FROM temp.%1 WHERE term >= (SELECT text_search_folded(pattern) FROM typed) AND "
+                 "term <= (SELECT text_search_folded(pattern) || char(1114111) FROM typed) AND "
+                 "doc NOT IN (SELECT id FROM %2)"_s.arg(vocabulary, odd);
+    } else {
+        pieces =
+            u"SELECT rowid FROM temp.%1 WHERE %1 MATCH (SELECT text_search_pieces(pattern) FROM typed) AND "
+            "rowid NOT IN (SELECT id FROM %2)"_s.arg(index.name, odd);
+    }
+    return typed + pieces +
+           u" UNION SELECT %1 FROM main.%2 WHERE %1 IN (SELECT id FROM %3) AND "_s.arg(index.key, index.table,
+                                                                                       odd) +
+           likeChecked(index, pattern);
+}
+
+QList<qint64> rowsContaining(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text)
+{
+    return keysOf(db, rowsContainingSql(db, index, text), text);
+}
+
+QList<qint64> rowsContainingByScan(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text)
+{
+    return keysOf(
+        db, u"WITH typed(pattern) AS (SELECT ?) "_s + scanSql(index, u"(SELECT pattern FROM typed)"_s), text);
+}
+
+QStringList goodsSearchIndexSql()
+{
+    return searchIndexSql(goodsSearchIndex());
+}
+
+void ensureGoodsSearchIndex(const QSqlDatabase &db)
+{
+    ensureSearchIndex(db, goodsSearchIndex());
+}
+
+void rebuildGoodsSearchIndex(const QSqlDatabase &db)
+{
+    rebuildSearchIndex(db, goodsSearchIndex());
+}
 
 GoodsSearchStatement goodsContainingStatement(const QSqlDatabase &db, const QString &text)
 {
-    const QString pattern = core::db::likeContaining(text);
-    // One character finds most goods: a pass over them all costs less than
-    // gathering its pieces. A character outside the plain set may fold
-    // otherwise in the index than in the shop's LIKE.
-    if (text.size() < 2 ||
-        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return isPlain(c.unicode()); }))
-        return {kScanSql, {pattern, pattern}};
-    ensureGoodsSearchIndex(db);
-
-    const QString folded = foldedPlain(text);
-    const QString likeChecked = u"(code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\')"_s;
-    if (folded.size() > 3) {
-        // Every piece of the text in a goods, each somewhere: the goods that
-        // hold them in a row are those the LIKE keeps.
-        return {u"SELECT id FROM main.store WHERE id IN (SELECT rowid FROM temp.store_search WHERE "
-                "store_search MATCH ? UNION ALL SELECT id FROM temp.store_search_odd) AND "_s +
-                    likeChecked,
-                {piecesQuery(folded), pattern, pattern}};
-    }
-    // Two or three characters: a goods of plain texts holds them exactly when
-    // one of its pieces is the text (three) or begins with it (two: the marks
-    // after each text see to it that every character begins a piece), as the
-    // shop's LIKE would find; the goods with other characters are checked by
-    // the LIKE itself. A short text may be in most goods: none of them is read.
-    QString pieces;
-    QVariantList values;
-    if (folded.size() == 2) {
-        runSql(db, u"CREATE VIRTUAL TABLE IF NOT EXISTS temp.store_search_pieces USING "
-                   "fts5vocab(temp, store_search, 'instance')"_s);
-        pieces = u"SELECT doc FROM temp.store_search_pieces WHERE term >= ? AND term <= ? AND "
-                 "doc NOT IN (SELECT id FROM temp.store_search_odd)"_s;
-        values = {folded, QString(folded + QString::fromUcs4(U"\U0010FFFF", 1))};
-    } else {
-        pieces = u"SELECT rowid FROM temp.store_search WHERE store_search MATCH ? AND "
-                 "rowid NOT IN (SELECT id FROM temp.store_search_odd)"_s;
-        values = {piecesQuery(folded)};
-    }
-    values << pattern << pattern;
-    return {
-        pieces +
-            u" UNION SELECT id FROM main.store WHERE id IN (SELECT id FROM temp.store_search_odd) AND "_s +
-            likeChecked,
-        values};
+    return {rowsContainingSql(db, goodsSearchIndex(), text), {core::db::likeContaining(text)}};
 }
 
 QList<qint64> goodsContainingByScan(const QSqlDatabase &db, const QString &text)
 {
-    const QString pattern = core::db::likeContaining(text);
-    QList<qint64> goods;
-    scanIntegerRows(db, kScanSql, {pattern, pattern}, 1, [&](const qint64 *row) { goods.append(row[0]); });
-    return goods;
+    return rowsContainingByScan(db, goodsSearchIndex(), text);
 }
 
 QList<qint64> goodsContaining(const QSqlDatabase &db, const QString &text)
 {
-    const GoodsSearchStatement statement = goodsContainingStatement(db, text);
-    QList<qint64> goods;
-    scanIntegerRows(db, statement.sql, statement.values, 1, [&](const qint64 *row) { goods.append(row[0]); });
-    return goods;
+    return rowsContaining(db, goodsSearchIndex(), text);
 }
 
 } // namespace core::db

@@ -41,6 +41,13 @@ struct SearchConditions
         listedParts.append(u"likelihood(%1, %2)"_s.arg(condition, QString::fromUtf16(kFewOrders)));
         values.append(bound);
     }
+    // The same, run by the list in another form with the same bound values.
+    void addNarrow(const QString &condition, const QString &listed, QVariantList bound)
+    {
+        parts.append(condition);
+        listedParts.append(u"likelihood(%1, %2)"_s.arg(listed, QString::fromUtf16(kFewOrders)));
+        values.append(bound);
+    }
 };
 
 QList<LookupItem> lookupItems(const QSqlDatabase &db, const QString &sql)
@@ -61,7 +68,7 @@ QString searchText(const QString &typed)
     return text;
 }
 
-archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
+archive::PlacedFilter orderSearchFilter(const QSqlDatabase &db, const OrderSearchCriteria &criteria)
 {
     SearchConditions order;
     if (criteria.orderCode)
@@ -95,19 +102,33 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
     }
 
     SearchConditions lines;
+    // A goods text of the lines: the search states the shop's LIKE on its
+    // column; the list finds the same lines through the column's index, whose
+    // statement binds the same pattern at its one "?".
+    const auto addText = [&](BasketText which, const QString &column, const QString &typed) {
+        const QString text = searchText(typed);
+        const QString like = u"basket.%1 LIKE ? ESCAPE '\\'"_s.arg(column);
+        lines.parts.append(like);
+        lines.listedParts.append(core::db::searchesByIndex(text)
+                                     ? u"basket.rowid IN (%1)"_s.arg(
+                                           core::db::rowsContainingSql(db, basketSearchIndex(which), text))
+                                     : like);
+        lines.values.append(core::db::likeContaining(text));
+    };
     if (criteria.goodsCode)
-        lines.add(u"basket.code LIKE ? ESCAPE '\\'"_s, {core::db::likeContaining(searchText(*criteria.goodsCode))});
+        addText(BasketText::Code, u"code"_s, *criteria.goodsCode);
     if (criteria.goodsName)
-        lines.add(u"basket.name LIKE ? ESCAPE '\\'"_s, {core::db::likeContaining(searchText(*criteria.goodsName))});
+        addText(BasketText::Name, u"name"_s, *criteria.goodsName);
     if (criteria.providerId)
         lines.add(u"basket.provider_id = ?"_s, {*criteria.providerId});
     // The orders that have one line meeting every line condition. The lines
     // have no index by order, so they are read once, not once per order: the
     // ids found are then looked up by the orders' own key.
     if (!lines.parts.isEmpty()) {
-        order.addNarrow(u"archive_order.id IN (SELECT basket.order_id FROM archive_basket basket WHERE "_s +
-                            lines.parts.join(u" AND "_s) + u')',
-                        lines.values);
+        const QString inLines =
+            u"archive_order.id IN (SELECT basket.order_id FROM archive_basket basket WHERE "_s;
+        order.addNarrow(inLines + lines.parts.join(u" AND "_s) + u')',
+                        inLines + lines.listedParts.join(u" AND "_s) + u')', lines.values);
     }
 
     if (criteria.clientField) {
@@ -124,6 +145,17 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
     }
     filter.values = order.values;
     return filter;
+}
+
+const core::db::TextSearchIndex &basketSearchIndex(BasketText text)
+{
+    // The lines have no integer key of their own (theirs is the line, the
+    // order and the goods together): the index knows them by their rowid.
+    static const core::db::TextSearchIndex names{
+        u"archive_basket"_s, u"rowid"_s, {u"name"_s}, u"archive_basket_name_search"_s};
+    static const core::db::TextSearchIndex codes{
+        u"archive_basket"_s, u"rowid"_s, {u"code"_s}, u"archive_basket_code_search"_s};
+    return text == BasketText::Name ? names : codes;
 }
 
 QString orderSearchStatement(const archive::PlacedFilter &filter)

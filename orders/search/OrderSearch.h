@@ -7,6 +7,7 @@
 // ever becomes part of the statement.
 
 #include "core/base/Money.h"
+#include "core/shopdb/GoodsSearchIndex.h"
 #include "orders/archive/ArchiveLists.h"
 
 #include <QDate>
@@ -67,7 +68,17 @@ QString searchText(const QString &typed);
 // in one subquery over the lines, those on registration fields in another, so
 // an order is found when one of its lines meets all line conditions. Default
 // criteria give an empty filter: every placed order.
-archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria);
+// The list's form of the condition finds the lines by goods name and code
+// through the connection's search indexes of the lines (basketSearchIndex),
+// made here when missing; the filter's `where` states the same search with
+// the shop's LIKE alone. Throws platform::Failure on a database error.
+archive::PlacedFilter orderSearchFilter(const QSqlDatabase &db, const OrderSearchCriteria &criteria);
+
+// The search indexes of the placed orders' basket lines (core/shopdb/
+// GoodsSearchIndex.h): one over the goods names, one over the goods codes,
+// each searched alone as the search's conditions are.
+enum class BasketText { Name, Code };
+const core::db::TextSearchIndex &basketSearchIndex(BasketText text);
 
 // The search as one statement of one line over the shop's tables: the ids of
 // the placed orders that the filter keeps, its bound values written in as SQL

@@ -153,7 +153,7 @@ orders::search::OrderSearchCriteria TFOrderSearch::criteria() const
 
 void TFOrderSearch::BSearchClick()
 {
-    const orders::archive::PlacedFilter filter = orders::search::orderSearchFilter(criteria());
+    const orders::archive::PlacedFilter filter = orders::search::orderSearchFilter(m_shop.database, criteria());
     emit searchRequested(filter);
     // The list is filtered whatever becomes of the view file, which nothing reads back.
     if (!m_shop.folder.isEmpty())

@@ -1,3 +1,6 @@
+// The basket lines' search indexes, over the same shop, find exactly the lines
+// the shop's LIKE finds, and keep in step with the lines.
+//
 // The order file's list under a search, as it is run (its conditions that keep
 // few orders marked for SQLite's planner, so that it sorts what it finds
 // instead of walking the date index), against the walk of the date index the
@@ -6,6 +9,7 @@
 #include "bench/ShopGenerator.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "orders/archive/ArchiveLists.h"
 #include "orders/search/OrderSearch.h"
 #include "tests/support/TestEnvironment.h"
@@ -14,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -120,7 +125,7 @@ TEST_F(OrderSearchPlan, ListsWhatTheDateIndexWalkListedInItsOrder)
         SCOPED_TRACE(name);
         OrderSearchCriteria criteria;
         set(criteria);
-        const orders::archive::PlacedFilter filter = orders::search::orderSearchFilter(criteria);
+        const orders::archive::PlacedFilter filter = orders::search::orderSearchFilter(db(), criteria);
         const auto list = orders::archive::orderListSql(orders::archive::PlacedTab, filter);
         const QList<qint64> listed = ids(u"SELECT id FROM (%1)"_s.arg(list.sql), list.values);
         const QList<qint64> walked = ids(
@@ -132,6 +137,67 @@ TEST_F(OrderSearchPlan, ListsWhatTheDateIndexWalkListedInItsOrder)
     }
     // The cases find orders: an empty list on both sides proves nothing.
     EXPECT_GE(nonEmpty, int(cases.size()) - 2);
+}
+
+TEST_F(OrderSearchPlan, BasketIndexesFindExactlyTheLinesTheLikeScanFinds)
+{
+    using orders::search::BasketText;
+    const auto sorted = [](QList<qint64> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    // Pieces of the generated lines' names and codes of two, three and more
+    // characters in other letter cases, texts no line holds, and texts the
+    // index leaves to the scan (one character, a character outside its set).
+    QStringList texts{u"ничего такого"_s, u"Ё"_s, u"%_"_s, u"5 µm"_s, u"\\"_s, QString()};
+    for (const int offset : {3, 170, 777, 1500}) {
+        const QString name =
+            text(u"SELECT name FROM archive_basket ORDER BY id, order_id LIMIT 1 OFFSET %1"_s.arg(offset));
+        const QString code =
+            text(u"SELECT code FROM archive_basket ORDER BY id, order_id LIMIT 1 OFFSET %1"_s.arg(offset));
+        ASSERT_GE(name.size(), 8);
+        ASSERT_GE(code.size(), 4);
+        texts << name.mid(1, 2) << name.mid(2, 3).toUpper() << name.mid(0, 8).toLower()
+              << name.mid(3, 5).toUpper() << code.left(2) << code.mid(1, 3).toLower() << code.left(4);
+    }
+    // Each text taken from a line is found at least in its own column.
+    const int fromLines = int(texts.size()) - 6;
+    const auto expectSameAsScan = [&](const char *when) {
+        SCOPED_TRACE(when);
+        int found = 0;
+        for (const BasketText which : {BasketText::Name, BasketText::Code}) {
+            const core::db::TextSearchIndex &index = orders::search::basketSearchIndex(which);
+            for (const QString &searched : texts) {
+                const QList<qint64> indexed = sorted(core::db::rowsContaining(db(), index, searched));
+                EXPECT_EQ(indexed, sorted(core::db::rowsContainingByScan(db(), index, searched)))
+                    << index.name.toStdString() << ": " << searched.toStdString();
+                found += indexed.isEmpty() ? 0 : 1;
+            }
+        }
+        // An empty answer on both sides proves nothing.
+        EXPECT_GE(found, fromLines);
+    };
+    expectSameAsScan("made from the lines");
+
+    {
+        // Lines added, renamed and removed in a transaction that is undone:
+        // the indexes follow each step and the undoing.
+        core::db::Transaction transaction(db());
+        core::db::runSql(db(), u"INSERT INTO archive_basket (id, order_id, store_id, code, name) VALUES "
+                               "(990001, 1, 1, 'ZQ-77', 'Щётка зубная'), (990002, 1, 2, NULL, 'Ёрш')"_s);
+        core::db::runSql(db(), u"UPDATE archive_basket SET name = 'Свеча' || name, code = code || 'ЖЖ' "
+                               "WHERE rowid % 50 = 0"_s);
+        core::db::runSql(db(), u"DELETE FROM archive_basket WHERE rowid % 70 = 1"_s);
+        texts << u"щётк"_s << u"ЁР"_s << u"zq-"_s << u"свеч"_s << u"жж"_s;
+        expectSameAsScan("changed in a transaction");
+        EXPECT_EQ(
+            core::db::rowsContaining(db(), orders::search::basketSearchIndex(BasketText::Code), u"Zq-7"_s)
+                .size(),
+            1);
+    }
+    expectSameAsScan("the transaction undone");
+    EXPECT_TRUE(core::db::rowsContaining(db(), orders::search::basketSearchIndex(BasketText::Name), u"щётк"_s)
+                    .isEmpty());
 }
 
 } // namespace

@@ -81,7 +81,7 @@ protected:
     QList<qint64> found(const OrderSearchCriteria &criteria)
     {
         const auto list = orders::archive::orderListSql(orders::archive::PlacedTab,
-                                                        orders::search::orderSearchFilter(criteria));
+                                                        orders::search::orderSearchFilter(db, criteria));
         QList<qint64> ids;
         QSqlQuery query = core::db::runSql(db, list.sql, list.values);
         while (query.next())
@@ -95,7 +95,7 @@ protected:
     QList<qint64> foundByViewFile(const OrderSearchCriteria &criteria)
     {
         EXPECT_TRUE(QDir(viewFolder.path()).mkpath(u"Tables"_s));
-        orders::search::writeOrderSearchView(viewFolder.path(), orders::search::orderSearchFilter(criteria));
+        orders::search::writeOrderSearchView(viewFolder.path(), orders::search::orderSearchFilter(db, criteria));
         QFile file(viewFolder.filePath(u"Tables/order_search.sql"_s));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QString statement = QString::fromUtf8(file.readAll());
@@ -205,7 +205,7 @@ TEST_F(OrderSearch, TypedTextsAreBoundNeverPartOfTheStatement)
     criteria.orderCode = u"x' OR 1=1 --"_s;
     criteria.goodsName = u"'); DROP TABLE archive_order; --"_s;
     criteria.clientField = OrderSearchCriteria::ClientField{10, u"' OR ''='"_s};
-    const auto filter = orders::search::orderSearchFilter(criteria);
+    const auto filter = orders::search::orderSearchFilter(db, criteria);
     EXPECT_FALSE(filter.where.contains(u"OR 1=1"_s));
     EXPECT_FALSE(filter.where.contains(u"DROP"_s));
     EXPECT_EQ(found(criteria), QList<qint64>{});
