@@ -350,10 +350,10 @@ bool benchSort(const QSqlDatabase &db, qint64 topic, catalog::GoodsSortKey key, 
 {
     sqlite3 *handle = core::db::sqliteHandle(db);
     bool descending = false;
-    const double ms = medianOf(runs, {}, [&] {
+    const auto ours = [&] {
         catalog::sortSectionGoods(db, topic, key, descending);
         descending = !descending;
-    });
+    };
     const bool byText = key == catalog::GoodsSortKey::Name || key == catalog::GoodsSortKey::Code;
     const char *keySql = byText
                              ? "SELECT topic_store.rowid, topic_store.pos, store.name FROM topic_store, store"
@@ -364,7 +364,7 @@ bool benchSort(const QSqlDatabase &db, qint64 topic, catalog::GoodsSortKey key, 
                                " AND topic_store.topic_id = ? ORDER BY topic_store.store_id";
     RawStatement read(handle, keySql);
     RawStatement write(handle, "UPDATE topic_store SET pos = ? WHERE rowid = ?");
-    const double raw = medianOf(runs, {}, [&] {
+    const auto plain = [&] {
         rawExec(handle, "BEGIN");
         struct Row
         {
@@ -391,7 +391,21 @@ bool benchSort(const QSqlDatabase &db, qint64 topic, catalog::GoodsSortKey key, 
                 write.bind(1, position).bind(2, rows[i].row).run();
         }
         rawExec(handle, "COMMIT");
-    });
+    };
+    // Both sides warm and alternated run by run, so that a burst of load
+    // falls on both; the median of each.
+    std::vector<double> ourTimes, rawTimes;
+    for (int run = 0; run < runs; ++run) {
+        for (const bool raw : {run % 2 != 0, run % 2 == 0}) {
+            QElapsedTimer clock;
+            clock.start();
+            raw ? plain() : ours();
+            (raw ? rawTimes : ourTimes).push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(ourTimes.begin(), ourTimes.end());
+    std::sort(rawTimes.begin(), rawTimes.end());
+    const double ms = ourTimes[size_t(runs) / 2], raw = rawTimes[size_t(runs) / 2];
     line(what, ms, raw, target, 3.0);
     return ms > target || ms > 3.0 * raw;
 }
