@@ -178,18 +178,27 @@ bool indexExists(const QSqlDatabase &db, const TextSearchIndex &index)
     return query.next() && query.value(0).toInt() == names.size();
 }
 
-QString likeChecked(const TextSearchIndex &index, const QString &parameter)
+// The shop's LIKE of the pattern on the index's columns of `row` (a name of
+// the table in the statement, or empty for the table itself).
+QString likeChecked(const TextSearchIndex &index, const QString &row, const QString &pattern)
 {
+    const QString prefix = row.isEmpty() ? QString() : row + u'.';
     QStringList checks;
     for (const QString &column : index.columns)
-        checks.append(u"%1 LIKE %2 ESCAPE '\\'"_s.arg(column, parameter));
+        checks.append(u"%1%2 LIKE %3 ESCAPE '\\'"_s.arg(prefix, column, pattern));
     return u'(' + checks.join(u" OR "_s) + u')';
 }
 
-QString scanSql(const TextSearchIndex &index, const QString &parameter)
+// A statement of the rows of the table that meet `condition` on `searched`,
+// the pattern bound at its one "?".
+QString rowsWhere(const TextSearchIndex &index, const QString &condition)
 {
-    return u"SELECT %1 FROM main.%2 WHERE "_s.arg(index.key, index.table) + likeChecked(index, parameter);
+    return u"WITH typed(pattern) AS (SELECT ?) SELECT searched.%1 FROM main.%2 AS searched WHERE "_s.arg(
+               index.key, index.table) +
+           condition;
 }
+
+const QString kTypedPattern = u"(SELECT pattern FROM typed)"_s;
 
 QList<qint64> keysOf(const QSqlDatabase &db, const QString &sql, const QString &text)
 {
@@ -277,49 +286,48 @@ bool searchesByIndex(const QString &text)
            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return isPlain(c.unicode()); });
 }
 
-QString rowsContainingSql(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text)
+QString containingCondition(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text,
+                            const QString &row, const QString &pattern)
 {
-    // The pattern is bound once, at the statement's one "?", and read where
-    // it is needed from there: the statement can stand inside a larger one
-    // whose other values are bound in the order of their "?".
-    const QString typed = u"WITH typed(pattern) AS (SELECT ?) "_s;
-    const QString pattern = u"(SELECT pattern FROM typed)"_s;
     if (!searchesByIndex(text))
-        return typed + scanSql(index, pattern);
+        return likeChecked(index, row, pattern);
     ensureSearchIndex(db, index);
 
+    const QString key = row + u'.' + index.key;
     const QString odd = u"temp."_s + oddTable(index);
     if (text.size() > 3) {
         // Every piece of the text in a row, each somewhere: the rows that
         // hold them in a row are those the LIKE keeps.
-        return typed +
-               u"SELECT %1 FROM main.%2 WHERE %1 IN (SELECT rowid FROM temp.%3 WHERE %3 MATCH "
-               "(SELECT text_search_pieces(pattern) FROM typed) UNION ALL SELECT id FROM %4) AND "_s.arg(
-                   index.key, index.table, index.name, odd) +
-               likeChecked(index, pattern);
+        return u"%1 IN (SELECT rowid FROM temp.%2 WHERE %2 MATCH text_search_pieces(%3) UNION ALL "
+               "SELECT id FROM %4) AND "_s.arg(key, index.name, pattern, odd) +
+               likeChecked(index, row, pattern);
     }
     // Two or three characters: a row of plain texts holds them exactly when
     // one of its pieces is the text (three) or begins with it (two: the marks
     // after each text see to it that every character begins a piece), as the
     // shop's LIKE would find; the rows with other characters are checked by
-    // the LIKE itself. A short text may be in most rows: none of them is read.
+    // the LIKE itself. A short text may be in most rows: none of them is read
+    // to be found.
     QString pieces;
     if (text.size() == 2) {
         const QString vocabulary = piecesTable(index);
         runSql(db, u"CREATE VIRTUAL TABLE IF NOT EXISTS temp.%1 USING fts5vocab(temp, %2, 'instance')"_s.arg(
                        vocabulary, index.name));
-        pieces = u"SELECT doc FROM temp.%1 WHERE term >= (SELECT text_search_folded(pattern) FROM typed) AND "
-                 "term <= (SELECT text_search_folded(pattern) || char(1114111) FROM typed) AND "
-                 "doc NOT IN (SELECT id FROM %2)"_s.arg(vocabulary, odd);
+        pieces = u"SELECT doc FROM temp.%1 WHERE term >= text_search_folded(%2) AND "
+                 "term <= text_search_folded(%2) || char(1114111) AND doc NOT IN (SELECT id FROM %3)"_s.arg(
+                     vocabulary, pattern, odd);
     } else {
-        pieces =
-            u"SELECT rowid FROM temp.%1 WHERE %1 MATCH (SELECT text_search_pieces(pattern) FROM typed) AND "
-            "rowid NOT IN (SELECT id FROM %2)"_s.arg(index.name, odd);
+        pieces = u"SELECT rowid FROM temp.%1 WHERE %1 MATCH text_search_pieces(%2) AND "
+                 "rowid NOT IN (SELECT id FROM %3)"_s.arg(index.name, pattern, odd);
     }
-    return typed + pieces +
-           u" UNION SELECT %1 FROM main.%2 WHERE %1 IN (SELECT id FROM %3) AND "_s.arg(index.key, index.table,
-                                                                                       odd) +
-           likeChecked(index, pattern);
+    return u"%1 IN (%2 UNION SELECT %3 FROM main.%4 WHERE %3 IN (SELECT id FROM %5) AND "_s.arg(
+               key, pieces, index.key, index.table, odd) +
+           likeChecked(index, QString(), pattern) + u')';
+}
+
+QString rowsContainingSql(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text)
+{
+    return rowsWhere(index, containingCondition(db, index, text, u"searched"_s, kTypedPattern));
 }
 
 QList<qint64> rowsContaining(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text)
@@ -329,8 +337,7 @@ QList<qint64> rowsContaining(const QSqlDatabase &db, const TextSearchIndex &inde
 
 QList<qint64> rowsContainingByScan(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text)
 {
-    return keysOf(
-        db, u"WITH typed(pattern) AS (SELECT ?) "_s + scanSql(index, u"(SELECT pattern FROM typed)"_s), text);
+    return keysOf(db, rowsWhere(index, likeChecked(index, u"searched"_s, kTypedPattern)), text);
 }
 
 QStringList goodsSearchIndexSql()

@@ -66,7 +66,16 @@ void rebuildSearchIndex(const QSqlDatabase &db, const TextSearchIndex &index);
 // index (made first when missing) when the text has two characters or more,
 // all of the plain set; else it is the scan.
 QString rowsContainingSql(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text);
-// Whether rowsContainingSql goes through the index for `text`.
+// The condition on a row of the index's table, named `row` in the statement,
+// that holds exactly when its columns of the index hold `text` as above,
+// reading the pattern (core::db::likeContaining(text)) from the SQL
+// expression `pattern`: through the index (made first when missing) where it
+// serves, else the shop's LIKE alone. rowsContainingSql is this condition on
+// the table; a statement that reads the rows anyway for more than their key
+// takes it in its own WHERE, so that each row found is read once.
+QString containingCondition(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text,
+                            const QString &row, const QString &pattern);
+// Whether containingCondition goes through the index for `text`.
 bool searchesByIndex(const QString &text);
 // The keys of those rows.
 QList<qint64> rowsContaining(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text);

@@ -103,17 +103,18 @@ archive::PlacedFilter orderSearchFilter(const QSqlDatabase &db, const OrderSearc
 
     SearchConditions lines;
     // A goods text of the lines: the search states the shop's LIKE on its
-    // column; the list finds the same lines through the column's index, whose
-    // statement binds the same pattern at its one "?".
+    // column; the list finds the same lines through the column's index, its
+    // pattern bound at the head of the lines' subquery (in the same order as
+    // the LIKEs bind theirs) and read from there.
+    QStringList typedTexts;
     const auto addText = [&](BasketText which, const QString &column, const QString &typed) {
         const QString text = searchText(typed);
-        const QString like = u"basket.%1 LIKE ? ESCAPE '\\'"_s.arg(column);
-        lines.parts.append(like);
-        lines.listedParts.append(core::db::searchesByIndex(text)
-                                     ? u"basket.rowid IN (%1)"_s.arg(
-                                           core::db::rowsContainingSql(db, basketSearchIndex(which), text))
-                                     : like);
+        const QString typedName = u"goods_"_s + column;
+        lines.parts.append(u"basket.%1 LIKE ? ESCAPE '\\'"_s.arg(column));
+        lines.listedParts.append(core::db::containingCondition(
+            db, basketSearchIndex(which), text, u"basket"_s, u"(SELECT %1 FROM typed)"_s.arg(typedName)));
         lines.values.append(core::db::likeContaining(text));
+        typedTexts.append(typedName);
     };
     if (criteria.goodsCode)
         addText(BasketText::Code, u"code"_s, *criteria.goodsCode);
@@ -125,10 +126,16 @@ archive::PlacedFilter orderSearchFilter(const QSqlDatabase &db, const OrderSearc
     // have no index by order, so they are read once, not once per order: the
     // ids found are then looked up by the orders' own key.
     if (!lines.parts.isEmpty()) {
-        const QString inLines =
-            u"archive_order.id IN (SELECT basket.order_id FROM archive_basket basket WHERE "_s;
-        order.addNarrow(inLines + lines.parts.join(u" AND "_s) + u')',
-                        inLines + lines.listedParts.join(u" AND "_s) + u')', lines.values);
+        const QString inLines = u"archive_order.id IN ("_s;
+        const QString fromLines = u"SELECT basket.order_id FROM archive_basket basket WHERE "_s;
+        QString typed;
+        if (!typedTexts.isEmpty()) {
+            typed = u"WITH typed(%1) AS (SELECT %2) "_s.arg(
+                typedTexts.join(u", "_s), QStringList(typedTexts.size(), u"?"_s).join(u", "_s));
+        }
+        order.addNarrow(inLines + fromLines + lines.parts.join(u" AND "_s) + u')',
+                        inLines + typed + fromLines + lines.listedParts.join(u" AND "_s) + u')',
+                        lines.values);
     }
 
     if (criteria.clientField) {
