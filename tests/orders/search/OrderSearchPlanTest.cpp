@@ -101,6 +101,14 @@ TEST_F(OrderSearchPlan, ListsWhatTheDateIndexWalkListedInItsOrder)
         {"partner", [](C &c) { c.partnerId = 1; }},
         {"goods name", [&](C &c) { c.goodsName = lineName; }},
         {"goods code", [&](C &c) { c.goodsCode = lineCode; }},
+        // Texts of two and three characters, found through the indexes' pieces.
+        {"goods name, two letters", [&](C &c) { c.goodsName = lineName.mid(1, 2).toUpper(); }},
+        {"goods code and name, three characters each",
+         [&](C &c) {
+             c.goodsCode = lineCode.mid(1, 3);
+             c.goodsName = lineName.mid(2, 3);
+             c.providerId = provider;
+         }},
         {"supplier", [&](C &c) { c.providerId = provider; }},
         {"field",
          [&](C &c) {
