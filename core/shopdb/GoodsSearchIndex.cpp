@@ -286,28 +286,18 @@ bool searchesByIndex(const QString &text)
            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return isPlain(c.unicode()); });
 }
 
-QString containingCondition(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text,
-                            const QString &row, const QString &pattern)
-{
-    if (!searchesByIndex(text))
-        return likeChecked(index, row, pattern);
-    ensureSearchIndex(db, index);
+namespace {
 
-    const QString key = row + u'.' + index.key;
+// The keys of the rows holding a text of two or three characters, all of the
+// plain set: a row of plain texts holds it exactly when one of its pieces is
+// the text (three) or begins with it (two: the marks after each text see to
+// it that every character begins a piece), as the shop's LIKE would find; the
+// rows with other characters are checked by the LIKE itself. A short text may
+// be in most rows: none of them is read to be found.
+QString shortTextKeysSql(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text,
+                         const QString &pattern)
+{
     const QString odd = u"temp."_s + oddTable(index);
-    if (text.size() > 3) {
-        // Every piece of the text in a row, each somewhere: the rows that
-        // hold them in a row are those the LIKE keeps.
-        return u"%1 IN (SELECT rowid FROM temp.%2 WHERE %2 MATCH text_search_pieces(%3) UNION ALL "
-               "SELECT id FROM %4) AND "_s.arg(key, index.name, pattern, odd) +
-               likeChecked(index, row, pattern);
-    }
-    // Two or three characters: a row of plain texts holds them exactly when
-    // one of its pieces is the text (three) or begins with it (two: the marks
-    // after each text see to it that every character begins a piece), as the
-    // shop's LIKE would find; the rows with other characters are checked by
-    // the LIKE itself. A short text may be in most rows: none of them is read
-    // to be found.
     QString pieces;
     if (text.size() == 2) {
         const QString vocabulary = piecesTable(index);
@@ -320,13 +310,38 @@ QString containingCondition(const QSqlDatabase &db, const TextSearchIndex &index
         pieces = u"SELECT rowid FROM temp.%1 WHERE %1 MATCH text_search_pieces(%2) AND "
                  "rowid NOT IN (SELECT id FROM %3)"_s.arg(index.name, pattern, odd);
     }
-    return u"%1 IN (%2 UNION SELECT %3 FROM main.%4 WHERE %3 IN (SELECT id FROM %5) AND "_s.arg(
-               key, pieces, index.key, index.table, odd) +
-           likeChecked(index, QString(), pattern) + u')';
+    return pieces +
+           u" UNION SELECT %1 FROM main.%2 WHERE %1 IN (SELECT id FROM %3) AND "_s.arg(index.key, index.table,
+                                                                                       odd) +
+           likeChecked(index, QString(), pattern);
+}
+
+} // namespace
+
+QString containingCondition(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text,
+                            const QString &row, const QString &pattern)
+{
+    if (!searchesByIndex(text))
+        return likeChecked(index, row, pattern);
+    ensureSearchIndex(db, index);
+
+    const QString key = row + u'.' + index.key;
+    if (text.size() <= 3)
+        return u"%1 IN (%2)"_s.arg(key, shortTextKeysSql(db, index, text, pattern));
+    // Every piece of the text in a row, each somewhere: the rows that hold
+    // them in a row are those the LIKE keeps.
+    return u"%1 IN (SELECT rowid FROM temp.%2 WHERE %2 MATCH text_search_pieces(%3) UNION ALL "
+           "SELECT id FROM temp.%4) AND "_s.arg(key, index.name, pattern, oddTable(index)) +
+           likeChecked(index, row, pattern);
 }
 
 QString rowsContainingSql(const QSqlDatabase &db, const TextSearchIndex &index, const QString &text)
 {
+    // The keys of a short text are found without reading the table.
+    if (searchesByIndex(text) && text.size() <= 3) {
+        ensureSearchIndex(db, index);
+        return u"WITH typed(pattern) AS (SELECT ?) "_s + shortTextKeysSql(db, index, text, kTypedPattern);
+    }
     return rowsWhere(index, containingCondition(db, index, text, u"searched"_s, kTypedPattern));
 }
 
