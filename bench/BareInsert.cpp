@@ -1,5 +1,6 @@
 #include "bench/BareInsert.h"
 
+#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
 
 #include <QElapsedTimer>
@@ -129,6 +130,7 @@ BareRun bareInsert(const QString &databaseFile, const std::vector<TableFill> &ta
     }
     BareRun run;
     try {
+        core::db::registerNoCaseCollation(db); // the shop's collation, for indexes that name it
         exec(db, "PRAGMA locking_mode=EXCLUSIVE");
         exec(db, "PRAGMA journal_mode=DELETE");
         QElapsedTimer clock;

@@ -1,5 +1,6 @@
 #include "bench/RawSqlite.h"
 
+#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
 
 #include <sqlite3.h>
@@ -16,6 +17,9 @@ RawSqlite::RawSqlite(const QString &databaseFile)
         throw platform::Failure(error);
     }
     try {
+        // The goods' code indexes are in the shop's collation: a raw side that
+        // writes goods keeps them as the program's connection does.
+        core::db::registerNoCaseCollation(m_db);
         exec("PRAGMA locking_mode=EXCLUSIVE");
         exec("BEGIN EXCLUSIVE; COMMIT");
         exec("PRAGMA journal_mode=DELETE");
