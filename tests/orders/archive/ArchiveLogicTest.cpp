@@ -136,7 +136,7 @@ protected:
             const qint64 id = (i * 37) % 200 + 1;
             const QVariantMap more =
                 id % 50 == 0 ? QVariantMap{{u"date_time"_s, QVariant()}} : QVariantMap{};
-            ASSERT_TRUE(placedOrder(db, id, 1, 1, u"2024-05-%1 12:00:00"_s.arg((id * 7) % 9 + 1, 2, 10, u'0'), more));
+            ASSERT_TRUE(placedOrder(db, id, 1, 1, u"2024-05-%1 12:00:00"_s.arg(int((id * 7) % 9 + 1), 2, 10, u'0'), more));
         }
     }
     QList<qint64> expected() const
