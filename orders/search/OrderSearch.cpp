@@ -133,8 +133,14 @@ archive::PlacedFilter orderSearchFilter(const QSqlDatabase &db, const OrderSearc
             typed = u"WITH typed(%1) AS (SELECT %2) "_s.arg(
                 typedTexts.join(u", "_s), QStringList(typedTexts.size(), u"?"_s).join(u", "_s));
         }
+        // With a registration field too, the field's orders are the ones
+        // looked up, and the lines' orders only a list they are checked
+        // against: SQLite would else look up every order the lines find and
+        // then read every field value, two passes over large tables that
+        // evict each other's pages.
+        const QString listedIn = criteria.clientField ? u'+' + inLines : inLines;
         order.addNarrow(inLines + fromLines + lines.parts.join(u" AND "_s) + u')',
-                        inLines + typed + fromLines + lines.listedParts.join(u" AND "_s) + u')',
+                        listedIn + typed + fromLines + lines.listedParts.join(u" AND "_s) + u')',
                         lines.values);
     }
 
