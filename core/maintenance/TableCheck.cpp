@@ -1,5 +1,6 @@
 #include "core/maintenance/TableCheck.h"
 
+#include "core/shopdb/GoodsSearchIndex.h"
 #include "core/sql/Sql.h"
 #include "platform/Failure.h"
 
@@ -48,6 +49,10 @@ void checkShopTables(const QSqlDatabase &db, LogSink &log, const platform::Progr
         runLogged(db, u"REINDEX"_s, log);
         platform::report(progress, 2, steps);
         runLogged(db, u"VACUUM"_s, log);
+        // A rebuilt file may number the rows of a table without a key of its
+        // own anew: the connection's search indexes that point at them go,
+        // and the next search makes them again from the rows as they are.
+        core::db::dropSearchIndexes(db);
         platform::report(progress, 3, steps);
         if (damaged && !integrityProblems(db, log).isEmpty())
             throw platform::Failure(

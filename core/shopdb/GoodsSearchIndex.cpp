@@ -261,6 +261,24 @@ void ensureSearchIndex(const QSqlDatabase &db, const TextSearchIndex &index)
     rebuildSearchIndex(db, index);
 }
 
+void dropSearchIndexes(const QSqlDatabase &db)
+{
+    // An index's FTS5 table names its other tables and its triggers.
+    QStringList names;
+    {
+        QSqlQuery tables = runSql(db, u"SELECT name FROM temp.sqlite_master WHERE type = 'table' AND "
+                                      u"sql LIKE 'CREATE VIRTUAL TABLE % USING fts5(%'"_s);
+        while (tables.next())
+            names.append(tables.value(0).toString());
+    }
+    Transaction transaction(db);
+    for (const QString &name : names) {
+        for (const QString &statement : dropStatements(TextSearchIndex{.name = name}))
+            runSql(db, statement);
+    }
+    transaction.commit();
+}
+
 void rebuildSearchIndex(const QSqlDatabase &db, const TextSearchIndex &index)
 {
     registerSearchFunctions(db);

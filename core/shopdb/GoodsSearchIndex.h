@@ -57,6 +57,10 @@ QStringList searchIndexSql(const TextSearchIndex &index);
 void ensureSearchIndex(const QSqlDatabase &db, const TextSearchIndex &index);
 // Drops the connection's index and makes it again from its table.
 void rebuildSearchIndex(const QSqlDatabase &db, const TextSearchIndex &index);
+// Drops every search index of the connection, whatever its table; the next
+// search that needs one makes it again. For what may renumber the rows an
+// index keys by `rowid` behind its triggers' back, such as a VACUUM.
+void dropSearchIndexes(const QSqlDatabase &db);
 
 // The statement that lists the keys of the rows whose columns of the index
 // hold `text` literally ("%", "_", "\" are plain characters), case-insensitive

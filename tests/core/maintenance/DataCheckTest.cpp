@@ -4,6 +4,7 @@
 #include "core/maintenance/FieldCheck.h"
 #include "core/maintenance/OrphanCleanup.h"
 #include "core/maintenance/TableCheck.h"
+#include "core/shopdb/GoodsSearchIndex.h"
 #include "platform/Failure.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 
@@ -14,10 +15,10 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using core::StringListLog;
 using core::maintenance::checkFields;
 using core::maintenance::checkShopTables;
 using core::maintenance::runDataCheck;
-using core::StringListLog;
 using maintenancetest::TestShop;
 
 namespace {
@@ -61,7 +62,8 @@ QStringList damageTable(const QString &table)
 {
     return {u"PRAGMA writable_schema = ON"_s,
             u"UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master"
-            u" WHERE name = 'info_value_key') WHERE name = '"_s + table + u"'"_s,
+            u" WHERE name = 'info_value_key') WHERE name = '"_s +
+                table + u"'"_s,
             u"PRAGMA writable_schema = OFF"_s};
 }
 
@@ -107,7 +109,8 @@ TEST_F(DataCheckTest, RemovesOrphansRepairsPositionsAndEmptiesBadFields)
 // damaged disk does: reading that table fails, every other table stays sound.
 void damageTablePage(TestShop &shop, const QString &table)
 {
-    const qint64 page = shop.scalar(u"SELECT rootpage FROM sqlite_master WHERE name = ?"_s, {table}).toLongLong();
+    const qint64 page =
+        shop.scalar(u"SELECT rootpage FROM sqlite_master WHERE name = ?"_s, {table}).toLongLong();
     const qint64 pageSize = shop.scalar(u"PRAGMA page_size"_s).toLongLong();
     ASSERT_GT(page, 1);
     shop.close();
@@ -184,8 +187,9 @@ TEST_F(DataCheckTest, TableCheckOnASoundShopLogsItsStatements)
 {
     shop.exec(u"INSERT INTO store (id, name) VALUES (1, 'g1')"_s);
     ASSERT_NO_THROW(checkShopTables(shop.db(), log));
-    EXPECT_EQ(log.lines(), (QStringList{u"== Проверка целостности таблиц =="_s, u"+ SQL: PRAGMA integrity_check"_s,
-                                        u"+ SQL: REINDEX"_s, u"+ SQL: VACUUM"_s}));
+    EXPECT_EQ(log.lines(),
+              (QStringList{u"== Проверка целостности таблиц =="_s, u"+ SQL: PRAGMA integrity_check"_s,
+                           u"+ SQL: REINDEX"_s, u"+ SQL: VACUUM"_s}));
     EXPECT_EQ(shop.count(u"store"_s), 1);
 }
 
@@ -210,6 +214,22 @@ TEST_F(DataCheckTest, TableCheckRebuildsADamagedIndex)
               (QStringList{u"+ SQL: REINDEX"_s, u"+ SQL: VACUUM"_s, u"+ SQL: PRAGMA integrity_check"_s}));
     EXPECT_EQ(shop.rows(u"SELECT id FROM info_value ORDER BY info_id, id"_s),
               (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+}
+
+TEST_F(DataCheckTest, TableCheckLeavesNoSearchIndexPointingAtRowsTheRebuildMayHaveRenumbered)
+{
+    shop.execAll(
+        {u"INSERT INTO store (id, code, name) VALUES (1, 'ТВ-1', 'Чайник'), (2, 'ТВ-2', 'Самовар')"_s});
+    core::db::ensureGoodsSearchIndex(shop.db());
+    const QString indexObjects = u"SELECT count(*) FROM temp.sqlite_master WHERE name LIKE 'store_search%'"_s;
+    ASSERT_GT(shop.scalar(indexObjects).toInt(), 0);
+
+    ASSERT_NO_THROW(checkShopTables(shop.db(), log));
+    EXPECT_EQ(shop.scalar(indexObjects).toInt(), 0)
+        << "the connection's search index is dropped with the rebuild";
+    // The next search makes it again and answers as the scan does.
+    EXPECT_EQ(core::db::goodsContaining(shop.db(), u"чайн"_s), (QList<qint64>{1}));
+    EXPECT_GT(shop.scalar(indexObjects).toInt(), 0);
 }
 
 TEST_F(DataCheckTest, TableCheckNeedsAFreeConnection)
