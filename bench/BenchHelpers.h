@@ -4,6 +4,8 @@
 // database into another folder, one number read by a query, and the raw
 // reference of a hand-written SQL script.
 
+#include "bench/PeakMemory.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
@@ -42,12 +44,6 @@ struct Compared
 Compared alternated(const std::function<void()> &ours, const std::function<void()> &raw, int rounds = 3);
 // The same where each side measures itself (to leave its own set-up out).
 Compared alternated(const std::function<Cost()> &ours, const std::function<Cost()> &raw, int rounds = 3);
-// The peak resident memory of this process, in megabytes, since the last
-// restartPeakMemory() (or since the start): each step of a benchmark restarts
-// it before it runs and reads it after, so that the figure beside a line is
-// that step's own peak and not the largest one before it.
-void restartPeakMemory();
-double peakMemoryMb();
 // `pattern` with "{n}" replaced by `n` in groups of three digits ("400,000"),
 // for labels that name the real size of what they measure.
 QByteArray counted(const char *pattern, qint64 n);

@@ -1,6 +1,6 @@
 #include "bench/Verdict.h"
 
-#include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 
 #include <cstdio>
 

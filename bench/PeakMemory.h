@@ -1,0 +1,14 @@
+#pragma once
+
+// The peak resident memory of this process, read from the kernel.
+
+namespace bench {
+
+// The peak resident memory of this process, in megabytes, since the last
+// restartPeakMemory() (or since the start): each step of a benchmark restarts
+// it before it runs and reads it after, so that the figure beside a line is
+// that step's own peak and not the largest one before it.
+void restartPeakMemory();
+double peakMemoryMb();
+
+} // namespace bench
