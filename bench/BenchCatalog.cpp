@@ -123,10 +123,8 @@ void line(const char *what, double ms, double rawMs, double target, double ratio
     const bool ok = ms <= target && (ratioTarget <= 0 || ratio <= ratioTarget);
     // Padded by characters, not bytes, so that labels with Cyrillic texts line up.
     const int pad = std::max(0, 52 - int(QString::fromUtf8(what).size()));
-    std::printf("%s%*s %9.1f %9.1f %7.2f %9.0f %-4s %7.0f\n", what, pad, "", ms, rawMs, ratio, target,
-                bench::verdict(ok), bench::peakMemoryMb());
-    // The next line's peak is its own.
-    bench::restartPeakMemory();
+    // The verdict carries the line's own peak memory.
+    std::printf("%s%*s %9.1f %9.1f %7.2f %9.0f %s\n", what, pad, "", ms, rawMs, ratio, target, bench::verdict(ok));
 }
 
 // Two sections at the end of the tree: one with the first 10,000 goods, one
@@ -245,10 +243,9 @@ bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic, qint64 goods)
             sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
     });
-    std::printf("%-52s %9.1f %9s %7s %9.0f %-4s %7.0f\n",
+    std::printf("%-52s %9.1f %9s %7s %9.0f %s\n",
                 bench::counted("section query, {n} goods: first rows, with index", goods).constData(),
-                withIndex, "", "", 5.0, bench::verdict(withIndex <= 5.0), bench::peakMemoryMb());
-    bench::restartPeakMemory();
+                withIndex, "", "", 5.0, bench::verdict(withIndex <= 5.0));
     std::printf("  the same query without the index on topic_id, pos: %.1f ms\n", withoutIndex);
     return withIndex > 5.0;
 }
@@ -661,7 +658,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         topics.next();
         std::printf("Shop: %lld goods, %lld sections\n\n", count.value(0).toLongLong(),
                     topics.value(0).toLongLong());
-        std::printf("%-52s %9s %9s %7s %9s %-4s %7s\n", "", "ms", "raw ms", "ratio", "target", "", "peak MB");
+        std::printf("%-52s %9s %9s %7s %9s\n", "", "ms", "raw ms", "ratio", "target");
         bench::restartPeakMemory();
 
         auto openGrid = [&](core::db::SqlGridModel &model, qint64 topic) {
