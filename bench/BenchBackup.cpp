@@ -12,6 +12,7 @@
 #include "core/maintenance/ShopBackup.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/shopdb/ShopDatabase.h"
+#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
 
 #include "Version.h"
@@ -28,6 +29,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -134,8 +136,21 @@ double rawRestore(const QString &archive, const QString &folder)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(folder + u"/Tables/shop.db"_s).constData(), &db, SQLITE_OPEN_READONLY,
                     nullptr);
-    sqlite3_exec(db, "PRAGMA quick_check", nullptr, nullptr, nullptr);
+    // The check reads the goods' code indexes, which are in the shop's
+    // collation: without it SQLite stops at once and the raw side does less.
+    core::db::registerNoCaseCollation(db);
+    std::string verdict;
+    sqlite3_exec(
+        db, "PRAGMA quick_check",
+        [](void *text, int, char **values, char **) {
+            *static_cast<std::string *>(text) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &verdict, nullptr);
     sqlite3_close(db);
+    if (verdict != "ok")
+        throw platform::Failure(u"the plain check found the restored shop unsound: "_s +
+                                QString::fromStdString(verdict));
     return secondsSince(clock);
 }
 
