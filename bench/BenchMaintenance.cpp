@@ -1,7 +1,8 @@
 // The maintenance benchmark: the orphan cleanup and the position repair on the
 // large shop with 5% orphans and repeated positions seeded, against the raw cost
 // of the same deletes and the same renumbering written by hand in one SQL script
-// and run by the sqlite3 shell on a copy of the same database, in the same run.
+// and run in one transaction through the SQLite C API, in this process, on a
+// copy of the same database, in the same run.
 //
 //   bench_maintenance [--scale F] [--shop DIR]
 //
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -55,12 +55,12 @@ const QStringList kSeed = {
     u"UPDATE category SET pos = 1"_s,
 };
 
-// The same deletes and renumbering as a DBA would write them by hand for the
-// sqlite3 shell: one transaction, one statement per orphan kind, the position
-// repair with a window function.
+// The same deletes and renumbering as a DBA would write them by hand: one
+// statement per orphan kind, the position repair with a window function (run
+// in one transaction by bench::runScript).
 QString handWrittenScript()
 {
-    QString script = u"PRAGMA locking_mode = EXCLUSIVE;\nPRAGMA journal_mode = DELETE;\nBEGIN;\n"_s;
+    QString script;
     const auto del = [&](const char *table, const char *column, const char *refTable, bool folders) {
         script += u"DELETE FROM %1 WHERE %2 NOT IN (SELECT id FROM %3%4);\n"_s.arg(
             QLatin1String(table), QLatin1String(column), QLatin1String(refTable),
@@ -132,7 +132,6 @@ QString handWrittenScript()
             u"UPDATE \"values\" SET key_value = (SELECT max(pos) FROM %1) WHERE key_name = '%2' AND "
             u"changes() > 0;\n"_s.arg(t, counter);
     }
-    script += u"COMMIT;\n"_s;
     return script;
 }
 
@@ -213,19 +212,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     }
     core::db::closeShopDatabase(u"ours"_s);
 
-    // Raw: the hand-written script through the sqlite3 shell.
-    QProcess shell;
-    QElapsedTimer rawClock;
-    rawClock.start();
-    shell.start(u"sqlite3"_s, {u"-bail"_s, core::db::shopDatabaseFile(raw)});
-    if (!shell.waitForStarted())
-        throw platform::Failure(u"the sqlite3 shell cannot be started (package sqlite3)"_s);
-    shell.write(handWrittenScript().toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    const double rawMs = msSince(rawClock);
-    if (shell.exitCode() != 0)
-        throw platform::Failure(u"sqlite3: "_s + QString::fromLocal8Bit(shell.readAllStandardError()));
+    // Raw: the hand-written script through the SQLite C API, in this process.
+    const double rawMs = bench::runScript(core::db::shopDatabaseFile(raw), handWrittenScript());
     QStringList rawCounts;
     {
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(raw), u"raw"_s);
@@ -260,7 +248,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     std::printf("%-52s %10.1f\n", "orphan cleanup, 48 statements, each committed", cleanupMs);
     std::printf("%-52s %10.1f\n", "position repair, 21 tables, each committed", repairMs);
     std::printf("%-52s %10.1f\n", "  cleanup + repair", cleanupMs + repairMs);
-    std::printf("%-52s %10.1f\n", "raw: hand-written script in sqlite3 shell (1 commit)", rawMs);
+    std::printf("%-52s %10.1f\n", "raw: hand-written script, C API (1 commit)", rawMs);
     std::printf("%-52s %10.2f\n", "ratio (ours / raw)", (cleanupMs + repairMs) / rawMs);
     std::printf("%-52s %10.1f\n", "field check alone (every table read)", fieldMs);
     std::printf("%-52s %10.1f\n", "whole data check (field+cleanup+repair)", wholeMs);
