@@ -29,10 +29,11 @@ class EnablingRules : public ::testing::TestWithParam<RuleCase>
 
 const QStringList kAlways{u"BClose"_s, u"ARefreshData"_s, u"ANewOrder"_s};
 const QStringList kAnyTab{u"ACopyOrder"_s, u"ANewCopyOrder"_s, u"AReportOrderSys"_s, u"ASetStatusDel"_s};
-const QStringList kPlaced{u"ASetPaymentAccept"_s, u"ASetPaymentNil"_s, u"AReportSelectOrders"_s, u"AInvoiceOrder"_s,
-                          u"AResetStatus"_s,      u"AResetStatusAll"_s, u"AExportXML"_s,        u"AOrderSearch"_s,
-                          u"AOrderDublicate"_s};
-const QStringList kStatus{u"ASetStatusAccept"_s, u"ASetStatusDelivery"_s, u"ASetStatusExecuted"_s, u"ASetStatusNil"_s};
+const QStringList kPlaced{u"ASetPaymentAccept"_s, u"ASetPaymentNil"_s, u"AReportSelectOrders"_s,
+                          u"AInvoiceOrder"_s,     u"AResetStatus"_s,   u"AResetStatusAll"_s,
+                          u"AExportXML"_s,        u"AOrderSearch"_s,   u"AOrderDublicate"_s};
+const QStringList kStatus{u"ASetStatusAccept"_s, u"ASetStatusDelivery"_s, u"ASetStatusExecuted"_s,
+                          u"ASetStatusNil"_s};
 
 TEST_P(EnablingRules, EnableExactlyTheActionsOfTheState)
 {
@@ -51,17 +52,18 @@ TEST_P(EnablingRules, EnableExactlyTheActionsOfTheState)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnablingRules,
-    ::testing::Values(
-        RuleCase{{.tab = 0, .empty = true}, kAlways}, RuleCase{{.tab = 2, .empty = true}, kAlways},
-        RuleCase{{.tab = 0, .empty = false, .selectedCount = 0, .currentStatusWas = 1},
-                 kAlways + kAnyTab + kPlaced + kStatus + QStringList{u"AArchiveUpdate"_s}},
-        // One order whose confirmed status is done: no status action; two: they come back.
-        RuleCase{{.tab = 0, .empty = false, .selectedCount = 1, .currentStatusWas = 3},
-                 kAlways + kAnyTab + kPlaced + QStringList{u"AArchiveUpdate"_s}},
-        RuleCase{{.tab = 0, .empty = false, .selectedCount = 2, .currentStatusWas = 4},
-                 kAlways + kAnyTab + kPlaced + kStatus + QStringList{u"AArchiveUpdate"_s}},
-        RuleCase{{.tab = 1, .empty = false, .selectedCount = 1}, kAlways + kAnyTab + QStringList{u"AArchiveUpdate"_s}},
-        RuleCase{{.tab = 3, .empty = false, .selectedCount = 0}, kAlways + kAnyTab}));
+    ::testing::Values(RuleCase{{.tab = 0, .empty = true}, kAlways},
+                      RuleCase{{.tab = 2, .empty = true}, kAlways},
+                      RuleCase{{.tab = 0, .empty = false, .selectedCount = 0, .currentStatusWas = 1},
+                               kAlways + kAnyTab + kPlaced + kStatus + QStringList{u"AArchiveUpdate"_s}},
+                      // One order whose confirmed status is done: no status action; two: they come back.
+                      RuleCase{{.tab = 0, .empty = false, .selectedCount = 1, .currentStatusWas = 3},
+                               kAlways + kAnyTab + kPlaced + QStringList{u"AArchiveUpdate"_s}},
+                      RuleCase{{.tab = 0, .empty = false, .selectedCount = 2, .currentStatusWas = 4},
+                               kAlways + kAnyTab + kPlaced + kStatus + QStringList{u"AArchiveUpdate"_s}},
+                      RuleCase{{.tab = 1, .empty = false, .selectedCount = 1},
+                               kAlways + kAnyTab + QStringList{u"AArchiveUpdate"_s}},
+                      RuleCase{{.tab = 3, .empty = false, .selectedCount = 0}, kAlways + kAnyTab}));
 
 class ArchiveActions : public ShopDbTest
 {
@@ -112,8 +114,10 @@ TEST_F(ArchiveActions, ASelectionOfAnySizeIsOneStatementAndDraftsGoWithTheirRows
 
     for (int id : {7, 8}) {
         ASSERT_TRUE(orderstest::insertRow(db, u"draft_order"_s, {{u"id"_s, id}, {u"folder"_s, 2}}));
-        ASSERT_TRUE(orderstest::insertRow(db, u"draft_basket"_s, {{u"id"_s, id * 10}, {u"order_id"_s, id}, {u"store_id"_s, 1}}));
-        ASSERT_TRUE(orderstest::insertRow(db, u"draft_client_field"_s, {{u"order_id"_s, id}, {u"field_id"_s, -2}}));
+        ASSERT_TRUE(orderstest::insertRow(db, u"draft_basket"_s,
+                                          {{u"id"_s, id * 10}, {u"order_id"_s, id}, {u"store_id"_s, 1}}));
+        ASSERT_TRUE(
+            orderstest::insertRow(db, u"draft_client_field"_s, {{u"order_id"_s, id}, {u"field_id"_s, -2}}));
     }
     deleteDrafts(db, {7});
     EXPECT_EQ(column(db, u"SELECT id FROM draft_order"_s), QVariantList{8});
@@ -134,9 +138,9 @@ protected:
         // 200 orders over nine moments, inserted out of id order; every 50th without a date.
         for (int i = 0; i < 200; ++i) {
             const qint64 id = (i * 37) % 200 + 1;
-            const QVariantMap more =
-                id % 50 == 0 ? QVariantMap{{u"date_time"_s, QVariant()}} : QVariantMap{};
-            ASSERT_TRUE(placedOrder(db, id, 1, 1, u"2024-05-%1 12:00:00"_s.arg(int((id * 7) % 9 + 1), 2, 10, u'0'), more));
+            const QVariantMap more = id % 50 == 0 ? QVariantMap{{u"date_time"_s, QVariant()}} : QVariantMap{};
+            ASSERT_TRUE(placedOrder(
+                db, id, 1, 1, u"2024-05-%1 12:00:00"_s.arg(int((id * 7) % 9 + 1), 2, 10, QChar(u'0')), more));
         }
     }
     QList<qint64> expected() const
@@ -205,7 +209,8 @@ TEST(StorefrontLinks, ValuesArePercentEncodedAndOnlyWebAddressesOpen)
               u"http://shop.example/invoice.php?order_id=15&order_sid=a%26b%3Dc%20d%23%D0%B5"_s);
     EXPECT_EQ(storefrontCopyUrl(u"https://shop.example/sub"_s, 7, u"abc"_s).toString(QUrl::FullyEncoded),
               u"https://shop.example/sub/basket.php?double_id=7&double_sid=abc"_s);
-    for (const QString &address : {u"file:///etc/passwd"_s, u"javascript:alert(1)"_s, u"shop.example"_s, u""_s})
+    for (const QString &address :
+         {u"file:///etc/passwd"_s, u"javascript:alert(1)"_s, u"shop.example"_s, u""_s})
         EXPECT_TRUE(invoiceUrl(address, 1, u"x"_s).isEmpty()) << address.toStdString();
 }
 
