@@ -1,10 +1,12 @@
 #include "catalog/assignment/GroupAssignment.h"
 
+#include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -63,25 +65,57 @@ QList<qint64> goodsOfScope(const QSqlDatabase &db, const BulkGoods &goods)
     return ids;
 }
 
+namespace {
+
+// Goods per statement: each batch is one multi-row insert (or one delete over
+// a list of ids), which spares SQLite and the driver a round per goods. Two
+// values per goods stay under SQLite's oldest limit of 999 bound values.
+constexpr qsizetype kBatch = 400;
+
+// The statement for a batch of `count` goods; the table and column names come
+// from the definitions above, never from input.
+QString batchSql(const AssignmentDef &def, bool link, qsizetype count)
+{
+    QStringList marks(count, link ? u"(?, ?)"_s : u"?"_s);
+    if (link)
+        return u"INSERT OR IGNORE INTO "_s + def.linkTable + u" (store_id, "_s + def.linkColumn + u") VALUES "_s +
+               marks.join(u", "_s);
+    return u"DELETE FROM "_s + def.linkTable + u" WHERE "_s + def.linkColumn + u" = ? AND store_id IN ("_s +
+           marks.join(u", "_s) + u')';
+}
+
+} // namespace
+
 void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const QList<qint64> &goods,
                bool link, const platform::Progress &progress)
 {
     const AssignmentDef &def = assignmentDef(table);
-    // The table and column names come from the definitions above, never from input.
-    const QString sql =
-        link ? u"INSERT OR IGNORE INTO "_s + def.linkTable + u" (store_id, "_s + def.linkColumn +
-                   u") VALUES (?, ?)"_s
-             : u"DELETE FROM "_s + def.linkTable + u" WHERE store_id = ? AND "_s + def.linkColumn + u" = ?"_s;
+    sqlite3 *handle = core::db::sqliteHandle(db);
     core::db::Transaction transaction(db);
-    QSqlQuery statement = core::db::prepare(db, sql);
+    // Every batch but the last is full and runs the same prepared statement.
+    core::db::RawStatement full;
+    core::db::RawStatement last;
     const qint64 total = goods.size();
     platform::report(progress, 0, total);
-    qint64 done = 0;
-    for (qint64 goodsId : goods) {
-        statement.bindValue(0, goodsId);
-        statement.bindValue(1, id);
-        core::db::execPrepared(statement);
-        platform::report(progress, ++done, total);
+    for (qsizetype first = 0; first < goods.size(); first += kBatch) {
+        const qsizetype count = std::min(kBatch, goods.size() - first);
+        const bool isFull = count == kBatch;
+        if (isFull && !full.isValid())
+            full = core::db::RawStatement(handle, batchSql(def, link, kBatch));
+        else if (!isFull)
+            last = core::db::RawStatement(handle, batchSql(def, link, count));
+        core::db::RawStatement &statement = isFull ? full : last;
+        int index = 1;
+        if (!link)
+            statement.bindInteger(index++, id);
+        for (qsizetype k = first; k < first + count; ++k) {
+            statement.bindInteger(index++, goods.at(k));
+            if (link)
+                statement.bindInteger(index++, id);
+        }
+        statement.next();
+        statement.reset();
+        platform::report(progress, first + count, total);
     }
     transaction.commit();
 }

@@ -7,10 +7,10 @@
 //
 // The goods are walked as the dialog has always walked them: a goods that sits
 // in two sections of the chosen branch comes twice (the second time it is
-// already linked) and counts twice on the gauge. Each goods is one statement
-// (an insert that passes over an existing link, or a delete), all in one
-// transaction: a failure leaves every link as it was, and 100,000 goods cost
-// one disk sync instead of one each.
+// already linked) and counts twice on the gauge. The goods go in batches of a
+// few hundred, each one statement (an insert that passes over existing links,
+// or a delete), all in one transaction: a failure leaves every link as it was,
+// and 100,000 goods cost one disk sync instead of one each.
 
 #include "catalog/characteristics/BulkAssignment.h"
 #include "platform/Progress.h"
@@ -49,7 +49,7 @@ QList<qint64> goodsOfScope(const QSqlDatabase &db, const BulkGoods &goods);
 
 // Links `id` (a parameter or discount id, a folder's too) to each goods that
 // lacks the link (link = true), or removes the link where there is one.
-// `progress` is told the goods done after each goods; the change is one
+// `progress` is told the goods done after each batch; the change is one
 // transaction and runs to its end.
 void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const QList<qint64> &goods,
                bool link, const platform::Progress &progress = {});

@@ -66,7 +66,7 @@ TEST_F(GroupAssignmentTest, AGoodsInTwoSectionsIsLinkedOnceAndCountedTwice)
     };
     catalog::linkGoods(db, catalog::AssignmentTable::Param, 7,
                        scope(catalog::GoodsScope::SectionAndSubsections, {}, 1), true, progress);
-    EXPECT_EQ(gauge.size(), 5);
+    EXPECT_EQ(gauge.first(), (std::pair<qint64, qint64>{0, 4}));
     EXPECT_EQ(gauge.last(), (std::pair<qint64, qint64>{4, 4}));
     // Again: nothing doubles.
     catalog::linkGoods(db, catalog::AssignmentTable::Param, 7, {100, 100}, true);
@@ -83,6 +83,27 @@ TEST_F(GroupAssignmentTest, AGoodsInTwoSectionsIsLinkedOnceAndCountedTwice)
     catalog::linkGoods(db, catalog::AssignmentTable::Param, 9, {100, 103}, false);
     EXPECT_EQ(rowCount(db, u"store_param"_s), 0);
     EXPECT_EQ(rowCount(db, u"store_disc"_s), 2);
+}
+
+TEST_F(GroupAssignmentTest, AListLongerThanOneStatementIsLinkedAndResetWhole)
+{
+    // 920 goods go in two full statements and a shorter last one.
+    QList<qint64> goods;
+    for (int round = 0; round < 230; ++round)
+        goods << 100 << 101 << 102 << 103;
+    QList<qint64> done;
+    const auto progress = [&](qint64 count, qint64 total) {
+        EXPECT_EQ(total, 920);
+        done.append(count);
+        return true;
+    };
+    catalog::linkGoods(db, catalog::AssignmentTable::Discount, 3, goods, true, progress);
+    EXPECT_EQ(done, (QList<qint64>{0, 400, 800, 920}));
+    EXPECT_EQ(column(db, u"SELECT store_id FROM store_disc WHERE disc_id = 3 ORDER BY store_id"_s),
+              (QVariantList{100, 101, 102, 103}));
+    goods.append(101); // the last statement of the reset differs in length from the assignment's
+    catalog::linkGoods(db, catalog::AssignmentTable::Discount, 3, goods, false);
+    EXPECT_EQ(rowCount(db, u"store_disc"_s), 0);
 }
 
 TEST_F(GroupAssignmentTest, AFailureMidRunLeavesEveryLinkAsItWas)
