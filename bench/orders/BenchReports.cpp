@@ -1,7 +1,7 @@
 // The order reports on the generated shop: the data of an aggregate report
 // over all 20,000 listed orders beside the raw cost of its three statements
 // (the orders, their lines, their customer fields, stepped through the SQLite
-// C API in the same run), the shipped "orders with their goods" template
+// C API on the same connection, alternated with it, best of three), the shipped "orders with their goods" template
 // filled with it, and a 1,000-order report taken all the way to a loaded
 // preview page (data, filling, and the web engine's load and PDF in a helper
 // process, bench_report_preview, since this benchmark runs without widgets).
@@ -26,6 +26,7 @@
 #include <QSqlDatabase>
 
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -72,18 +73,25 @@ void benchReports(QSqlDatabase db, const QString &folder, double batchScale)
                                     .currentOrder =
                                         bench::scalarOf(db, u"SELECT MAX(id) FROM archive_order"_s)};
     sqlite3 *raw = core::db::sqliteHandle(db);
-    // Warm the page cache for both sides alike.
-    stepEveryValue(raw, list.sql);
 
+    // Reference: the report's three statements (the listed orders, their lines,
+    // their customer fields) stepped through every value on the same connection.
+    // Both sides warm, alternated, best of three.
     platform::ReportData data;
-    const bench::Cost made = bench::measure([&] { data = reports::aggregateReportData(db, all, texts); });
-    const bench::Cost reference = bench::measure([&] {
-        stepEveryValue(raw, list.sql);
-        stepEveryValue(raw, ofListed(orders::archive::goodsListSql(0), list.sql));
-        stepEveryValue(raw, ofListed(orders::archive::clientListSql(0), list.sql));
-    });
-    reportLine("report data, every listed order", made, reference, "<= 2x raw",
-               made.wall <= 2 * reference.wall);
+    const bench::Compared compared = bench::alternated(
+        std::function<bench::Cost()>([&] {
+            data = {}; // the last round's report goes outside the clock
+            return bench::measure([&] { data = reports::aggregateReportData(db, all, texts); });
+        }),
+        std::function<bench::Cost()>([&] {
+            return bench::measure([&] {
+                stepEveryValue(raw, list.sql);
+                stepEveryValue(raw, ofListed(orders::archive::goodsListSql(0), list.sql));
+                stepEveryValue(raw, ofListed(orders::archive::clientListSql(0), list.sql));
+            });
+        }));
+    reportLine("report data, every listed order", compared.ours, compared.raw, "<= 2x raw",
+               compared.ours.wall <= 2 * compared.raw.wall);
 
     const QString templates = QDir(platform::Paths::dataDir()).filePath(u"FR"_s);
     const QString goodsTemplate = platform::readReportTemplate(reports::aggregateTemplatesFolder(templates) +

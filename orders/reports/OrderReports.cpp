@@ -336,11 +336,19 @@ OrdersRead readOrders(const QSqlDatabase &db, int tab, const QString &ordersSql,
     return read;
 }
 
-ReportDataSet detailSet(ReportDataSet set, const ReadRows &read, std::pair<std::size_t, std::size_t> range)
+enum class Rows { Copied, Taken };
+
+// The rows [first, end) of `read` as a detail set of `shape`'s names and
+// fields: copied, or taken out of `read` where nothing reads them again.
+ReportDataSet detailSet(ReportDataSet set, ReadRows &read, std::pair<std::size_t, std::size_t> range, Rows rows)
 {
     set.rows.reserve(range.second - range.first);
-    for (std::size_t r = range.first; r < range.second; ++r)
-        set.rows.push_back(read.rows.at(r));
+    for (std::size_t r = range.first; r < range.second; ++r) {
+        if (rows == Rows::Taken)
+            set.rows.push_back(std::move(read.rows.at(r)));
+        else
+            set.rows.push_back(read.rows.at(r));
+    }
     return set;
 }
 
@@ -348,21 +356,26 @@ ReportDataSet detailSet(ReportDataSet set, const ReadRows &read, std::pair<std::
 // top-level details and goods sums.
 void placeOrders(platform::ReportData &data, OrdersRead &read, qint64 currentOrder)
 {
-    ReportDataSet orders = orderSet(read.orders.fields);
     const ReportDataSet goodsShape = goodsSet(read.goods.fields);
     const ReportDataSet clientShape = clientSet(read.clients.fields);
+    // The current order's lines appear twice: at the top level, copied here,
+    // and in its order, where every order takes its own lines.
+    const auto goodsRange = read.goodsOf.value(currentOrder);
+    ReportDataSet currentGoods = detailSet(goodsShape, read.goods, goodsRange, Rows::Copied);
+    ReportDataSet currentClients =
+        detailSet(clientShape, read.clients, read.clientsOf.value(currentOrder), Rows::Copied);
+    ReportDataSet orders = orderSet(read.orders.fields);
     orders.rows.reserve(read.orders.rows.size());
     for (std::size_t r = 0; r < read.orders.rows.size(); ++r) {
         ReportRow row = std::move(read.orders.rows[r]);
         const qint64 id = read.orders.groups.at(r);
-        row.details.push_back(detailSet(goodsShape, read.goods, read.goodsOf.value(id)));
-        row.details.push_back(detailSet(clientShape, read.clients, read.clientsOf.value(id)));
+        row.details.push_back(detailSet(goodsShape, read.goods, read.goodsOf.value(id), Rows::Taken));
+        row.details.push_back(detailSet(clientShape, read.clients, read.clientsOf.value(id), Rows::Taken));
         orders.rows.push_back(std::move(row));
     }
-    const auto goodsRange = read.goodsOf.value(currentOrder);
     data.sets.push_back(std::move(orders));
-    data.sets.push_back(detailSet(goodsShape, read.goods, goodsRange));
-    data.sets.push_back(detailSet(clientShape, read.clients, read.clientsOf.value(currentOrder)));
+    data.sets.push_back(std::move(currentGoods));
+    data.sets.push_back(std::move(currentClients));
     data.variables.append({u"GoodsCount"_s, QString::number(goodsRange.second - goodsRange.first)});
     addSums(data, u"GoodsSum_"_s, read.goods, kGoodsMoney, goodsRange.first, goodsRange.second);
 }
