@@ -189,11 +189,12 @@ void printRow(const char *caption, qint64 rows, double oursMs, double rawMs, qin
 
 // A bulk run walks every goods once: its bound grows with the shop, from the
 // full-scale figure (a shop four times the size has four times the time).
-void printTarget(const char *figure, double seconds, double ms, double scale)
+// `peakMb`: the figure's own peak, taken when it ran.
+void printTarget(const char *figure, double seconds, double ms, double scale, double peakMb)
 {
     const double bound = seconds * std::max(1.0, scale);
     std::printf("target %s (under %.0f s at full scale, %.0f s at this scale): %.1f s %s\n", figure, seconds,
-                bound, ms / 1000.0, bench::verdict(ms / 1000.0 < bound));
+                bound, ms / 1000.0, bench::verdict(ms / 1000.0 < bound, peakMb));
 }
 
 int run(const QString &workDir, const QString &givenShop, double scale)
@@ -283,8 +284,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         static_cast<long long>(links.repaints));
     // A shop given by folder has the size it has: its goods against the large shop's.
     const double targetScale = givenShop.isEmpty() ? scale : double(goods) / bench::ShopScale{}.goods;
-    printTarget("(a)", kTargetSeconds, oursMs, targetScale);
-    printTarget("(b)", kLinkTargetSeconds, linkOursMs, targetScale);
+    printTarget("(a)", kTargetSeconds, oursMs, targetScale, oursPeakMb);
+    printTarget("(b)", kLinkTargetSeconds, linkOursMs, targetScale, linkPeakMb);
     return differing == 0 && linkDiffering == 0 ? 0 : 1;
 }
 

@@ -11,12 +11,14 @@
 //
 // --scale F   the rows relative to 1,000,000; default 1
 //
-// Targets: the backup and the restore each under 30 s and at most twice their
-// plain work. Beside each figure: the
+// Targets: the backup and the restore each under 30 s at full scale (a batch
+// over every row: the bound grows with the rows, 120 s at --scale 4) and at
+// most twice their plain work. Beside each figure: the
 // processor seconds of this process and of the stand-in, so that a run where
 // the stand-in's share dominates shows it.
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 #include "core/channel/ChannelRequest.h"
 #include "core/channel/RequestChannel.h"
@@ -38,6 +40,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -306,6 +309,8 @@ int run(const QString &folder, double scale)
         standInCpu += theirs;
         return std::pair{ours, theirs};
     };
+    // Each step's own peak memory: the seeding above is the benchmark's, not the program's.
+    bench::restartPeakMemory();
     QElapsedTimer clock;
     clock.start();
     ServerBackup backup(send, kDefaultChunkRows);
@@ -317,24 +322,33 @@ int run(const QString &folder, double scale)
     const double backupS = secondsSince(clock);
     const auto backupCpu = cpuSplit();
     const double rssBackup = residentMb();
+    const double backupPeakMb = bench::peakMemoryMb();
 
-    // The restore's requests are kept to be sent again plainly.
-    QList<core::channel::Request> restoreRequests;
-    const core::channel::SendRequest recordAndSend = [&](const core::channel::Request &r) {
-        restoreRequests.append(r);
-        return channel.send(r);
-    };
+    bench::restartPeakMemory();
     clock.restart();
     double readS = 0;
     {
         BackupFile file(zip, version);
         readS = secondsSince(clock);
-        if (!file.restore(recordAndSend, all, version))
+        if (!file.restore(send, all, version))
             throw platform::Failure(u"the restore failed"_s);
     }
     const double restoreS = secondsSince(clock);
     const auto restoreCpu = cpuSplit();
     const double rssRestore = residentMb();
+    const double restorePeakMb = bench::peakMemoryMb();
+
+    // The restore's requests, to be sent again plainly: kept by a second
+    // restore outside the clock, since keeping them all would weigh on the
+    // timed one's memory, which holds one part at a time.
+    QList<core::channel::Request> restoreRequests;
+    const core::channel::SendRequest recordAndSend = [&](const core::channel::Request &r) {
+        restoreRequests.append(r);
+        return channel.send(r);
+    };
+    if (!BackupFile(zip, version).restore(recordAndSend, all, version))
+        throw platform::Failure(u"the second restore failed"_s);
+    cpuSplit(); // the second restore's processor time is no one's figure
 
     qint64 rowsRead = 0;
     for (const auto &size : sizes)
@@ -362,30 +376,31 @@ int run(const QString &folder, double scale)
 
     std::printf("rows %lld (read %lld), backup file %.1f MB\n", static_cast<long long>(total),
                 static_cast<long long>(rowsRead), double(QFile(zip).size()) / 1e6);
+    const double bound = 30 * std::max(1.0, scale);
     auto report = [&](const char *what, double s, std::pair<double, double> cpu, const char *plain,
-                      double plainS) {
-        std::printf("%-8s %7.2f s   target < 30 s %s\n", what, s, bench::verdict(s < 30));
+                      double plainS, double peakMb) {
+        std::printf("%-8s %7.2f s   target < %.0f s %s\n", what, s, bound, bench::verdict(s < bound, peakMb));
         if (plainS > 0)
             std::printf("%-8s %7.2f s   %s %7.2f s   ratio %.2f   target <= 2 %s\n", what, s, plain, plainS,
-                        s / plainS, bench::verdict(s <= 2 * plainS));
+                        s / plainS, bench::verdict(s <= 2 * plainS, peakMb));
         else
             std::printf("%-8s curl not available or failed: no ratio   target <= 2 %s\n", what,
-                        bench::verdict(false));
+                        bench::verdict(false, peakMb));
         std::printf("         processor: ours %.2f s, the stand-in's %.2f s\n", cpu.first, cpu.second);
     };
     std::printf("backup's plain form: curl fetching the same chunks, pugixml parsing each reply, then libzip "
                 "deflating the same document and reading it back for a parse\n");
-    report("backup", backupS, backupCpu, "curl+parse+zip", baseS);
+    report("backup", backupS, backupCpu, "curl+parse+zip", baseS, backupPeakMb);
     std::printf(
         "restore's plain form: libzip reading the document, pugixml parsing it, curl posting the same "
         "%lld request bodies\n",
         qint64(posts.size()));
-    report("restore", restoreS, restoreCpu, "unzip+parse+curl", restoreBaseS);
+    report("restore", restoreS, restoreCpu, "unzip+parse+curl", restoreBaseS, restorePeakMb);
     std::printf("         of the restore, reading and checking the file %.2f s\n", readS);
     std::printf("resident memory: before %.1f MB, after backup %.1f MB, after restore %.1f MB\n", rssBefore,
                 rssBackup, rssRestore);
     std::printf("rows read by the backup: %lld of %lld %s\n", static_cast<long long>(rowsRead),
-                static_cast<long long>(total), bench::verdict(rowsRead == total));
+                static_cast<long long>(total), bench::verdict(rowsRead == total, backupPeakMb));
     return 0;
 }
 

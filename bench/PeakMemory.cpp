@@ -15,9 +15,11 @@ void restartPeakMemory()
         refs.write("5");
 }
 
-double peakMemoryMb()
+namespace {
+
+double highWaterMb(const QString &statusFile)
 {
-    QFile status(u"/proc/self/status"_s);
+    QFile status(statusFile);
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     // A file of /proc reports no size, so atEnd() holds from the start: read
@@ -27,6 +29,18 @@ double peakMemoryMb()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+} // namespace
+
+double peakMemoryMb()
+{
+    return highWaterMb(u"/proc/self/status"_s);
+}
+
+double processPeakMemoryMb(qint64 pid)
+{
+    return highWaterMb(u"/proc/%1/status"_s.arg(pid));
 }
 
 } // namespace bench

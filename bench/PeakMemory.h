@@ -1,6 +1,9 @@
 #pragma once
 
-// The peak resident memory of this process, read from the kernel.
+// The peak resident memory of this process, and of its children, read from
+// the kernel.
+
+#include <QtGlobal>
 
 namespace bench {
 
@@ -10,5 +13,9 @@ namespace bench {
 // that step's own peak and not the largest one before it.
 void restartPeakMemory();
 double peakMemoryMb();
+// The peak resident memory of another running process of this user (a child
+// started by the benchmark), in megabytes; read it before the process ends.
+// 0 when the process is gone.
+double processPeakMemoryMb(qint64 pid);
 
 } // namespace bench

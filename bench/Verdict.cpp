@@ -16,14 +16,19 @@ int &misses()
 
 } // namespace
 
-const char *verdict(bool met)
+const char *verdict(bool met, double stepPeakMb)
 {
     if (!met)
         ++misses();
     static char text[48];
-    std::snprintf(text, sizeof text, "%s  (peak %.0f MB)", met ? "OK" : "MISS", peakMemoryMb());
+    std::snprintf(text, sizeof text, "%s  (peak %.0f MB)", met ? "OK" : "MISS", stepPeakMb);
     restartPeakMemory();
     return text;
+}
+
+const char *verdict(bool met)
+{
+    return verdict(met, peakMemoryMb());
 }
 
 int missCount()

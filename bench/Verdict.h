@@ -15,6 +15,10 @@ namespace bench {
 // "OK" when `met`, else "MISS" (counted), with the peak memory since the last
 // verdict. The text lives until the next call: one verdict per printed line.
 const char *verdict(bool met);
+// The same for a step measured before its lines are printed: `stepPeakMb` is
+// the peak read right after that step (restartPeakMemory() before it,
+// peakMemoryMb() after), printed instead of the peak since the last verdict.
+const char *verdict(bool met, double stepPeakMb);
 // The misses counted so far in this process.
 int missCount();
 // Prints the closing line ("All targets met: yes" or the number missed) and
