@@ -11,6 +11,7 @@
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
 #include "bench/BenchReviews.h"
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 #include "content/listing/ListingReply.h"
 #include "content/partners/PartnerStats.h"
@@ -41,11 +42,11 @@ namespace {
 
 constexpr int kVisits = 100000;
 
-bool contentReport(const char *what, double seconds, double raw, double target)
+bool contentReport(const char *what, double seconds, double raw, double target, double stepPeakMb)
 {
     const double ratio = seconds / std::max(raw, 1e-6);
     std::printf("%-52s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, seconds, raw, ratio,
-                target, bench::verdict(ratio <= target));
+                target, bench::verdict(ratio <= target, stepPeakMb));
     return ratio <= target;
 }
 
@@ -87,6 +88,8 @@ bool benchVisitsLoad(const QString &folder, QSqlDatabase &db)
     const QByteArray archive = zipped(visitsDocument("LOG", false));
     const core::db::TableDef &table = *core::db::findShopTable(u"partner_stat");
     const QString entry = u"partner_result_00000000000000000.xml"_s;
+    // The load's own peak: not building and zipping the document, nor the breakdown after it.
+    bench::restartPeakMemory();
 
     // Each side runs twice and keeps its better run: the first touch of some
     // hundred megabytes of fresh memory costs page faults that are no part of
@@ -112,6 +115,7 @@ bool benchVisitsLoad(const QString &folder, QSqlDatabase &db)
         bench::rawParse(doc, answer);
         bare = bench::bareInsert(folder + u"/bare.db"_s, {fill});
     });
+    const double loadPeakMb = bench::peakMemoryMb();
     // Where the time goes: unpacking, reading the Windows-1251 document (decoded
     // by the program's codec before pugixml sees it), storing the rows.
     const QByteArray answer = platform::Zip::readEntry(archive, entry);
@@ -126,8 +130,8 @@ bool benchVisitsLoad(const QString &folder, QSqlDatabase &db)
         "document %.3f s, storing the rows %.3f s; raw parse and bare insert %.3f s\n",
         rows, double(answer.size()) / 1048576.0, double(archive.size()) / 1048576.0, unzip.cpu, parse.cpu,
         store.cpu, raw.cpu);
-    return rows == kVisits &&
-           contentReport("visits reply loaded into partner_stat (processor time)", load.cpu, raw.cpu, 2.0);
+    return rows == kVisits && contentReport("visits reply loaded into partner_stat (processor time)",
+                                            load.cpu, raw.cpu, 2.0, loadPeakMb);
 }
 
 bool benchGridOpen(QSqlDatabase &db)
@@ -135,6 +139,8 @@ bool benchGridOpen(QSqlDatabase &db)
     content::listing::loadListingReply(visitsDocument("LOG", true), u"LOG", db,
                                        *core::db::findShopTable(u"partner_stat_days"),
                                        content::listing::LoadMode::Replace);
+    // Each grid's line follows its own open, so that its peak is that open's and not the reply's.
+    bench::restartPeakMemory();
     using core::db::GridColumn;
     const auto open = [&](content::partners::StatKind kind, QList<GridColumn> columns) {
         core::db::SqlGridModel model;
@@ -158,6 +164,8 @@ bool benchGridOpen(QSqlDatabase &db)
                                            {.field = u"ip"_s},
                                            {.field = u"from_page"_s},
                                            {.field = u"click_accept"_s, .kind = GridColumn::Kind::Lookup}});
+    std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "visits grid opened", visits, visitRows,
+                bench::verdict(visits < 0.5));
     const auto [days, dayRows] = open(content::partners::StatKind::Days,
                                       {{.field = u"isday"_s},
                                        {.field = u"partner_id"_s},
@@ -165,8 +173,6 @@ bool benchGridOpen(QSqlDatabase &db)
                                        {.field = u"click_all"_s, .footer = GridColumn::Footer::Sum},
                                        {.field = u"click_accept"_s, .footer = GridColumn::Footer::Sum},
                                        {.field = u"click_to_accept"_s}});
-    std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "visits grid opened", visits, visitRows,
-                bench::verdict(visits < 0.5));
     std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "daily grid opened with its footers", days,
                 dayRows, bench::verdict(days < 0.5));
     return visits < 0.5 && days < 0.5 && visitRows == kVisits && dayRows == kVisits;

@@ -17,6 +17,7 @@
 #include "bench/BenchHelpers.h"
 #include "bench/BenchKx5Import.h"
 #include "bench/DescriptionSeed.h"
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "bench/exchange/BenchPadded.h"
@@ -52,7 +53,7 @@ constexpr int kDescribed = 20000;
 constexpr int kPictures = 10000;
 
 // Holds when both the wall-clock and the processor-time ratio do.
-void report(const char *what, qint64 goods, const Cost &ours, const Cost &raw)
+void report(const char *what, qint64 goods, const Cost &ours, const Cost &raw, double stepPeakMb)
 {
     const double wall = ours.wall / raw.wall;
     const double cpu = ours.cpu / raw.cpu;
@@ -60,7 +61,7 @@ void report(const char *what, qint64 goods, const Cost &ours, const Cost &raw)
         "%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
         "ratio %.2f (target 3: %s)\n",
         what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, wall, ours.cpu, raw.cpu,
-        cpu, bench::verdict(wall <= 3 && cpu <= 3));
+        cpu, bench::verdict(wall <= 3 && cpu <= 3, stepPeakMb));
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -254,6 +255,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         if (first.next())
             topSection = first.value(0).toLongLong();
     });
+    // The exports' own peaks: not generating the shop, nor the hand-written references.
+    bench::restartPeakMemory();
     const QDateTime now = QDateTime::currentDateTime();
     const QString title = u"Korvex Shop v5.4.0.1"_s;
 
@@ -273,6 +276,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         QDir().mkpath(workDir + u"/kx5"_s);
         ours = measure([&] { exchange::kx5::exportBranch(request, {}); });
     });
+    const double kx5PeakMb = bench::peakMemoryMb();
     Cost raw;
     const QString inTopSql = QString::fromStdString(inTop);
     withShop([&](const QSqlDatabase &db) {
@@ -294,10 +298,11 @@ int run(const QString &workDir, const QString &givenShop, double scale)
                     static_cast<long long>(built.copies.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
-    report("KX5 export of the top section", goods, ours, raw);
+    report("KX5 export of the top section", goods, ours, raw, kx5PeakMb);
     bench::benchKx5Import(workDir, workDir + u"/kx5/goods.xml"_s);
 
     // KX6: the whole catalogue.
+    bench::restartPeakMemory();
     withShop([&](const QSqlDatabase &db) {
         exchange::kx6::CatalogueExport request{.db = db,
                                                .shopFolder = shop,
@@ -307,6 +312,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         QDir().mkpath(workDir + u"/kx6"_s);
         ours = measure([&] { exchange::kx6::exportCatalogue(request, {}); });
     });
+    const double kx6PeakMb = bench::peakMemoryMb();
     withShop([&](const QSqlDatabase &db) {
         exchange::kx6::CatalogueExport request{.db = db,
                                                .shopFolder = shop,
@@ -322,7 +328,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
                     static_cast<long long>(built.copies.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
-    report("KX6 export of the catalogue", goods, ours, raw);
+    report("KX6 export of the catalogue", goods, ours, raw, kx6PeakMb);
     bench::benchTsv(workDir, shop);
     bench::benchPaddedMemory(workDir, workDir + u"/kx5/goods.xml"_s, workDir + u"/tsv-update.txt"_s);
     return 0;

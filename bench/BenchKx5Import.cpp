@@ -10,6 +10,7 @@
 
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 #include "catalog/CatalogServices.h"
 #include "core/base/OperationLog.h"
@@ -30,6 +31,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,7 +87,7 @@ qint64 plainCheckAndTrees(const pugi::xml_document &document)
 }
 
 // Holds when both the wall-clock and the processor-time ratio do.
-void line(const char *what, qint64 goods, const Cost &ours, const Cost &raw, double target)
+void line(const char *what, qint64 goods, const Cost &ours, const Cost &raw, double target, double stepPeakMb)
 {
     const double wall = ours.wall / raw.wall;
     const double cpu = ours.cpu / raw.cpu;
@@ -93,7 +95,7 @@ void line(const char *what, qint64 goods, const Cost &ours, const Cost &raw, dou
         "%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
         "ratio %.2f (target %.0f: %s)\n",
         what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, wall, ours.cpu, raw.cpu,
-        cpu, target, bench::verdict(wall <= target && cpu <= target));
+        cpu, target, bench::verdict(wall <= target && cpu <= target, stepPeakMb));
 }
 
 // Every top node of the file's tree or list dragged to the end of the shop's.
@@ -134,6 +136,8 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
         "   parents and names read, ids kept once per kind and rows gathered under their parents, walked\n"
         "   over that parse; each side warm, alternated, best of three)\n");
     kx5::Kx5File file;
+    // Each step's peak is read right after it: the lines are printed once all have run.
+    bench::restartPeakMemory();
     const bench::Compared reading =
         bench::alternated([&] { file = kx5::readKx5File(kx5File); },
                           [&] {
@@ -141,7 +145,9 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
                                   platform::Xml::parse(bytes, platform::Xml::Encoding::Windows1251);
                               (void)document;
                           });
+    const double readPeakMb = bench::peakMemoryMb();
     const pugi::xml_document parsed = platform::Xml::parse(bytes, platform::Xml::Encoding::Windows1251);
+    bench::restartPeakMemory();
     qint64 plainFaults = 0;
     const bench::Compared checking = bench::alternated(
         [&] {
@@ -153,12 +159,13 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
             (void)kx5::incomingList(file.providers);
         },
         [&] { plainFaults = plainCheckAndTrees(parsed); });
+    const double checkPeakMb = bench::peakMemoryMb();
     (void)plainFaults;
     const Cost read = reading.ours, parse = reading.raw;
-    line("KX5 import: reading the file into the model", file.goods.size(), read, parse, 2);
-    line("KX5 import: check and trees", file.goods.size(), checking.ours, checking.raw, 2);
+    line("KX5 import: reading the file into the model", file.goods.size(), read, parse, 2, readPeakMb);
+    line("KX5 import: check and trees", file.goods.size(), checking.ours, checking.raw, 2, checkPeakMb);
     line("KX5 import: reading, check and trees", file.goods.size(), plus(read, checking.ours),
-         plus(parse, checking.raw), 2);
+         plus(parse, checking.raw), 2, std::max(readPeakMb, checkPeakMb));
 
     // A new shop, filled by drag copies.
     const QString shop = workDir + u"/kx5import"_s;
@@ -206,11 +213,14 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
         const qint64 filesBefore = QDir(files).count();
 
         kx5::Kx5ImportResult result;
+        // The run's own peak, not the drag copies' nor the data check's; the line adds the reading's.
+        bench::restartPeakMemory();
         const Cost run = measure([&] {
             const catalog::GoodsImportAid aid = catalog::goodsImportAid({.folder = shop, .database = db});
             result = kx5::runKx5Import({db, &file, links, pictures}, aid,
                                        {[](const QString &) { return true; }, {}});
         });
+        const double runPeakMb = bench::peakMemoryMb();
 
         // The raw cost: the parse, the same rows inserted bare, the same files copied.
         std::vector<TableFill> fills;
@@ -241,7 +251,7 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
         // The run includes reading the file into the model, as the raw side
         // includes its parse.
         line("KX5 import: reading and the run", result.goods, plus(read, run),
-             plus(plus(parse, inserts), copies), 3);
+             plus(plus(parse, inserts), copies), 3, std::max(readPeakMb, runPeakMb));
     }
     core::db::closeShopDatabase(connection);
 }

@@ -11,6 +11,7 @@
 
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 #include "content/listing/ListingReply.h"
 #include "content/reviews/Reviews.h"
@@ -61,11 +62,11 @@ QByteArray reviewsDocument(int count)
     return xml + "</COMMENT></RESULT>";
 }
 
-bool reviewReport(const char *what, double seconds, double raw, double target)
+bool reviewReport(const char *what, double seconds, double raw, double target, double stepPeakMb)
 {
     const double ratio = seconds / std::max(raw, 1e-6);
     std::printf("%-52s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, seconds, raw, ratio,
-                target, bench::verdict(ratio <= target));
+                target, bench::verdict(ratio <= target, stepPeakMb));
     return ratio <= target;
 }
 
@@ -76,6 +77,8 @@ bool benchReviewReply(const QString &folder, QSqlDatabase &db)
     writer.addData(entry, reviewsDocument(kReplyReviews));
     const QByteArray archive = writer.finish();
     const core::db::TableDef &table = *core::db::findShopTable(u"store_comment");
+    // The load's own peak: not building and zipping the document, nor the breakdown after it.
+    bench::restartPeakMemory();
 
     // Each side runs twice and keeps its better run (the first touch of fresh
     // memory is no part of either piece of work).
@@ -102,6 +105,7 @@ bool benchReviewReply(const QString &folder, QSqlDatabase &db)
         bench::rawParse(doc, answer);
         (void)bench::bareInsert(folder + u"/bare-reviews.db"_s, {fill});
     });
+    const double loadPeakMb = bench::peakMemoryMb();
     // Where the time goes: unpacking, reading the Windows-1251 document (decoded
     // by the program's codec before pugixml sees it), storing the rows.
     const QByteArray answer = platform::Zip::readEntry(archive, entry);
@@ -116,8 +120,8 @@ bool benchReviewReply(const QString &folder, QSqlDatabase &db)
         "document %.3f s, storing the rows %.3f s; raw parse and bare insert %.3f s\n",
         rows, double(answer.size()) / 1048576.0, double(archive.size()) / 1048576.0, unzip.cpu, parse.cpu,
         store.cpu, raw.cpu);
-    return rows == kReplyReviews &&
-           reviewReport("review reply loaded into store_comment (processor time)", load.cpu, raw.cpu, 2.0);
+    return rows == kReplyReviews && reviewReport("review reply loaded into store_comment (processor time)",
+                                                 load.cpu, raw.cpu, 2.0, loadPeakMb);
 }
 
 bool benchReviewList(QSqlDatabase &db)
@@ -135,6 +139,8 @@ bool benchReviewList(QSqlDatabase &db)
         }
         transaction.commit();
     }
+    // Each list's line follows its own open, so that its peak is that open's and not the seeding's.
+    bench::restartPeakMemory();
     using core::db::GridColumn;
     const auto open = [&](const QString &filterField, const QString &filterText) {
         core::db::SqlGridModel model;
@@ -161,9 +167,9 @@ bool benchReviewList(QSqlDatabase &db)
         return std::pair{double(clock.nsecsElapsed()) / 1e9, model.rowCount()};
     };
     const auto [whole, wholeRows] = open({}, {});
-    const auto [filtered, filteredRows] = open(u"store_name"_s, u"ТОВАР НОМЕР 12"_s);
     std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "review list opened", whole, wholeRows,
                 bench::verdict(whole < 0.5));
+    const auto [filtered, filteredRows] = open(u"store_name"_s, u"ТОВАР НОМЕР 12"_s);
     std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "review list opened with a filter", filtered,
                 filteredRows, bench::verdict(filtered < 0.5));
     return whole < 0.5 && filtered < 0.5 && wholeRows == kListedReviews && filteredRows > 0 &&

@@ -21,6 +21,7 @@
 //
 //   bench_crawl [goods]      (100000 unless given)
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "core/channel/RequestChannel.h"
@@ -82,7 +83,7 @@ qint64 statusBytes(const char *key)
 
 // The child's side of a memory measurement: parses the file with the profile
 // of the benchmark, makes every row in parts of 500, and prints the growth of
-// the peak resident size over what the process held before.
+// the peak resident size over what the process held before, then that peak itself.
 int measureMemory(const QString &priceFile, const QString &currencyFile)
 {
     // The peak so far is set back to the present size, so start-up does not count.
@@ -103,7 +104,9 @@ int measureMemory(const QString &priceFile, const QString &currencyFile)
         from = parsed.prices->sendableRows(from, kPartRows, part);
         made += part.size();
     }
-    std::printf("peak %lld rows %zu\n", static_cast<long long>(statusBytes("VmHWM") - before), made);
+    const qint64 peak = statusBytes("VmHWM");
+    std::printf("peak %lld rows %zu hwm %lld\n", static_cast<long long>(peak - before), made,
+                static_cast<long long>(peak));
     return 0;
 }
 
@@ -265,6 +268,8 @@ int main(int argc, char **argv)
     writeSupplierFiles(home.path(), goods, priceFile, currencyFile);
     const crawl::PriceProfile profile = supplierProfile(priceFile, currencyFile);
     std::printf("supplier file: %lld bytes\n", static_cast<long long>(QFileInfo(priceFile).size()));
+    // The parse's own peak, not generating and writing the supplier file.
+    bench::restartPeakMemory();
 
     bool ok = true;
     // The parse, with progress asked for by time as the window does.
@@ -384,10 +389,12 @@ int main(int argc, char **argv)
         child.waitForFinished(-1);
         const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
         const qint64 peak = out.value(0) == "peak" ? out.value(1).toLongLong() : -1;
+        // The parse runs in the child, so the line shows the child's peak, not this process's.
+        const double childPeakMb = out.value(4) == "hwm" ? double(out.value(5).toLongLong()) / 1048576.0 : 0;
         const double perByte = double(peak) / double(size);
         const bool holds = peak >= 0 && perByte < 4.0;
         std::printf("peak memory, %-38s %6.1f MB file  %7.1f MB  %5.2f x  target < 4 x  %s\n", shape.what,
-                    double(size) / 1e6, double(peak) / 1e6, perByte, bench::verdict(holds));
+                    double(size) / 1e6, double(peak) / 1e6, perByte, bench::verdict(holds, childPeakMb));
         ok = ok && holds;
     }
     QFile::remove(padded);

@@ -52,11 +52,14 @@ void measureChild(const char *what, const QString &kind, const QString &path)
         std::printf("%-52s failed: %s\n", what, child.readAllStandardError().constData());
         return;
     }
-    const qint64 growth = child.readAllStandardOutput().trimmed().toLongLong();
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    const qint64 growth = figures.value(0).toLongLong();
+    // The reading runs in the child, so the line shows the child's peak, not this process's.
+    const double childPeakMb = double(figures.value(1).toLongLong()) / 1048576.0;
     const qint64 size = QFile(path).size();
     const double perByte = double(growth) / double(size);
     std::printf("%-52s %8.1f MB file, peak +%8.1f MB: %5.2f bytes per byte of file (target 4: %s)\n", what,
-                double(size) / 1e6, double(growth) / 1e6, perByte, bench::verdict(perByte < 4));
+                double(size) / 1e6, double(growth) / 1e6, perByte, bench::verdict(perByte < 4, childPeakMb));
 }
 
 } // namespace
@@ -85,7 +88,10 @@ int peakOfReading(const QStringList &arguments)
             return true;
         });
     }
-    std::printf("%lld\n", static_cast<long long>(statusBytes("VmHWM") - before + (sink < 0 ? 1 : 0)));
+    // The growth, then the peak itself for the parent's verdict line.
+    const qint64 peak = statusBytes("VmHWM");
+    std::printf("%lld %lld\n", static_cast<long long>(peak - before + (sink < 0 ? 1 : 0)),
+                static_cast<long long>(peak));
     return 0;
 }
 

@@ -13,7 +13,7 @@ namespace bench {
 void benchPaddedMemory(const QString &workDir, const QString &kx5File, const QString &tsvFile);
 
 // The "--peak kx5|tsv FILE" child: reads the file and prints the growth of its
-// peak resident memory in bytes. Returns the exit code.
+// peak resident memory and that peak itself, in bytes. Returns the exit code.
 int peakOfReading(const QStringList &arguments);
 
 } // namespace bench

@@ -11,6 +11,7 @@
 #include "bench/exchange/BenchTsv.h"
 
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -124,6 +125,8 @@ void benchTsv(const QString &workDir, const QString &shop)
                       values[n % values.size()] + u"\r\n"_s;
     const QString updateFile = workDir + u"/tsv-update.txt"_s;
     writeTsvFile(updateFile, updateText);
+    // The update's own peak, not building and writing its file.
+    bench::restartPeakMemory();
     exchange::profiles::ImportProfile update;
     update.columns = {{tsv::Code, 0, false},
                       {tsv::Price, 0, true},
@@ -193,6 +196,8 @@ void benchTsv(const QString &workDir, const QString &shop)
     }
     const QString addFile = workDir + u"/tsv-add.txt"_s;
     writeTsvFile(addFile, addText);
+    // The addition's own peak, not building and writing its file.
+    bench::restartPeakMemory();
     exchange::profiles::ImportProfile add;
     add.columns = {
         {tsv::Code, 0, false}, {tsv::Name, 0, true}, {tsv::Price, 0, true}, {tsv::Section, 0, false}};

@@ -12,6 +12,7 @@
 //   bench_prices [--scale F] [--shop DIR]
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "core/channel/RequestChannel.h"
@@ -62,11 +63,11 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / 1048576.0 : 0;
 }
 
-void line(const char *what, double s, double raw, double target, qint64 rows)
+void line(const char *what, double s, double raw, double target, qint64 rows, double stepPeakMb)
 {
     std::printf("%-44s %8.2f s %8.2f s %6.2f %8.0f rows/s  target %5.1f s %s\n", what, s, raw,
                 s / std::max(raw, 1e-6), double(rows) / std::max(s, 1e-6), target,
-                bench::verdict(s <= target));
+                bench::verdict(s <= target, stepPeakMb));
 }
 
 sqlite3 *handleOf(const QSqlDatabase &db)
@@ -218,15 +219,18 @@ double benchPriceUpdate(const QSqlDatabase &db)
     int variant = 0;
     Pages pages;
     double requestSeconds = 0;
+    double updatePeakMb = 0;
     const auto ours = [&] {
         pages = makePages(db, ++variant);
-        QList<testsupport::ScriptedReply> replies;
-        replies << testsupport::ScriptedReply::raw("RETURN_VALUE\n" + pages.currency);
-        for (const QByteArray &page : pages.goods)
-            replies << testsupport::ScriptedReply::raw("RETURN_VALUE\n" + page);
-        for (const QByteArray &page : pages.paramValues)
-            replies << testsupport::ScriptedReply::raw("RETURN_VALUE\n" + page);
-        standIn.queue(replies);
+        {
+            QList<testsupport::ScriptedReply> replies;
+            replies << testsupport::ScriptedReply::raw("RETURN_VALUE\n" + pages.currency);
+            for (const QByteArray &page : pages.goods)
+                replies << testsupport::ScriptedReply::raw("RETURN_VALUE\n" + page);
+            for (const QByteArray &page : pages.paramValues)
+                replies << testsupport::ScriptedReply::raw("RETURN_VALUE\n" + page);
+            standIn.queue(replies);
+        }
         double inRequests = 0;
         publishing::prices::PriceUpdate update(
             db, {}, [&](const QString &values) -> std::optional<QByteArray> {
@@ -243,10 +247,13 @@ double benchPriceUpdate(const QSqlDatabase &db)
                     return std::nullopt;
                 return reply.answerBytes;
             });
+        // The update's own peak, the highest of its rounds: not the pages made for it nor the raw side.
+        bench::restartPeakMemory();
         const bench::Cost cost = bench::measure([&] {
             if (!update.run())
                 throw platform::Failure(u"The price update failed."_s);
         });
+        updatePeakMb = std::max(updatePeakMb, bench::peakMemoryMb());
         requestSeconds = inRequests;
         return cost;
     };
@@ -262,7 +269,7 @@ double benchPriceUpdate(const QSqlDatabase &db)
     char what[96];
     std::snprintf(what, sizeof what, "price update (%zu + %zu pages)", pages.goods.size(),
                   pages.paramValues.size());
-    line(what, best.ours.wall, best.raw.wall, 10.0, pages.rows);
+    line(what, best.ours.wall, best.raw.wall, 10.0, pages.rows, updatePeakMb);
     std::printf("  of which %.2f s in the requests (stand-in and loopback) in the last run\n",
                 requestSeconds);
     return best.ours.wall;
@@ -365,17 +372,20 @@ bool benchPriceList(const QSqlDatabase &db, const QString &shopDir, int type, do
         highest = std::max(highest, residentMb());
         return true;
     };
+    // The build's own peak, not the raw side's, which holds every row in memory.
+    bench::restartPeakMemory();
     QElapsedTimer clock;
     clock.start();
     publishing::pricelist::buildPriceList(job);
     const double ours = seconds(clock);
+    const double buildPeakMb = bench::peakMemoryMb();
     const double growth = highest - before;
     const qint64 zipBytes = QFileInfo(QDir(shopDir).filePath(u"Files/price.zip"_s)).size();
     qint64 rows = 0;
     const double raw = rawPriceList(handleOf(db), type == 3, QDir(shopDir).filePath(u"raw.xlsx"_s), rows);
     char what[96];
     std::snprintf(what, sizeof what, "price list type %d, packed", type);
-    line(what, ours, raw, target, rows);
+    line(what, ours, raw, target, rows, buildPeakMb);
     std::printf("  resident memory grew by at most %.1f MB during the build; price.zip %.1f MB\n", growth,
                 double(zipBytes) / 1048576.0);
     return ours <= target;
@@ -402,8 +412,8 @@ int run(const QString &folder, const QString &existing, double scale)
         // from the full-scale figures (5 s and 15 s), as the bulk runs' do;
         // the shop's size read from its goods (a shop given with --shop has
         // no scale of its own).
-        const double listScale = std::max(
-            1.0, double(bench::scalarOf(db, u"SELECT count(*) FROM store"_s)) / bench::ShopScale{}.goods);
+        const double listScale = std::max(1.0, double(bench::scalarOf(db, u"SELECT count(*) FROM store"_s)) /
+                                                   bench::ShopScale{}.goods);
         if (listScale > 1.0)
             std::printf("price list bounds at %.2f times the full-scale shop\n", listScale);
         ok &= benchPriceList(db, shopDir, 0, 5.0 * listScale);

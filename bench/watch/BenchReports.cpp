@@ -5,6 +5,7 @@
 //     the bare statement over the same rows;
 //   - the report's values (one statement per period), beside a bare scan of
 //     the table.
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 #include "core/sql/Sql.h"
 #include "watch/StatCache.h"
@@ -52,6 +53,8 @@ bool benchReportClick(const QString &folder)
     QSqlDatabase db = cache.database();
     constexpr int kRows = 100000;
     fillDomainVisits(db, kRows);
+    // The clicks' own peak, not filling the cache nor the visitor log's reference before it.
+    bench::restartPeakMemory();
     const QString domain = u"www.domain-17.ru"_s;
 
     // The bare statement: the same rows read by hand.

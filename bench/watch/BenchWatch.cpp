@@ -21,6 +21,7 @@
 //   bench_watch
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/PlainDecoder.h"
 #include "bench/Verdict.h"
 #include "core/base/ProgramIni.h"
@@ -149,6 +150,8 @@ bool benchStatistics(const QString &folder)
 {
     std::vector<bench::TableFill> fills;
     const QByteArray xml = statReply(fills);
+    // The load's own peak, not generating the reply.
+    bench::restartPeakMemory();
     // Each round loads into a cache of its own and inserts into a bare file of
     // its own: neither side finds the other's (or its own earlier) pages.
     const auto ours = [&](int round) {
@@ -347,6 +350,8 @@ bool benchVisitorLog(const QString &folder)
     main.findChild<QComboBox *>(u"CBShop"_s)->setCurrentIndex(0);
     main.CBShopChange();
 
+    // Both lines report the same days: their peak is read once after them, before the floor's reference.
+    bench::restartPeakMemory();
     std::array<Day, kDays> days;
     for (Day &day : days) {
         main.logPage().BLogClearClick(); // a fresh log and tree: the day starts as the first did
@@ -359,6 +364,7 @@ bool benchVisitorLog(const QString &folder)
         const QTreeWidget *tree = main.findChild<QTreeWidget *>(u"TVLog"_s);
         day.shown = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0)->childCount() : 0;
     }
+    const double logPeakMb = bench::peakMemoryMb();
     const Days d = summarise(days);
     bool allShown = true;
     for (size_t i = 0; i < kDays; ++i) {
@@ -370,11 +376,12 @@ bool benchVisitorLog(const QString &folder)
     }
     const bool dayMet = d.wall <= 5.0 && allShown;
     std::printf("%-46s %8.3f s  processor %8.3f s  target 5.0 s  %s\n",
-                "a day of 20,000 visits shown (median day)", d.wall, d.cpu, bench::verdict(dayMet));
+                "a day of 20,000 visits shown (median day)", d.wall, d.cpu,
+                bench::verdict(dayMet, logPeakMb));
     const bool flatMet = d.ratio <= 1.5;
     std::printf("%-46s ratio %5.2f (days %s)  target 1.5  %s\n",
                 "last 1,000 visits / first 1,000 (processor)", d.ratio, ratiosText(d).c_str(),
-                bench::verdict(flatMet));
+                bench::verdict(flatMet, logPeakMb));
     const Days floor = documentAlone();
     std::printf("%-46s ratio %5.2f (days %s)  no target: the floor, a bare text edit\n",
                 "  the same lines alone, last 1,000 / first", floor.ratio, ratiosText(floor).c_str());
