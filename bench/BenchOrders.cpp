@@ -20,6 +20,7 @@
 // search) keeps its bound at every size.
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/RawSqlite.h"
 #include "bench/ReplyReading.h"
 #include "bench/ShopGenerator.h"
@@ -61,10 +62,13 @@ int benchDeskGuard(QSqlDatabase db, const QString &folder); // bench/orders/Benc
 
 namespace {
 
-void line(const char *what, double ms, double referenceMs, const char *target, bool met)
+// `stepPeakMb` is the step's own peak when it ran before its line was due;
+// by default the peak since the line before.
+void line(const char *what, double ms, double referenceMs, const char *target, bool met,
+          double stepPeakMb = bench::peakMemoryMb())
 {
     std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (%s) %s\n", what, ms, referenceMs,
-                referenceMs > 0 ? ms / referenceMs : 0.0, target, bench::verdict(met));
+                referenceMs > 0 ? ms / referenceMs : 0.0, target, bench::verdict(met, stepPeakMb));
     std::fflush(stdout);
 }
 
@@ -399,6 +403,8 @@ int benchSync(const QString &folder, QSqlDatabase source, double batchScale)
         return reply;
     };
     hooks.progress = [](qint64, qint64) { return true; };
+    // The refresh's own peak: the seed built above and the references below are not its.
+    bench::restartPeakMemory();
     QElapsedTimer clock;
     clock.start();
     const double cpuBefore = bench::cpuSeconds();
@@ -406,6 +412,7 @@ int benchSync(const QString &folder, QSqlDatabase source, double batchScale)
         throw platform::Failure(u"the first refresh did not complete"_s);
     const double cpu = bench::cpuSeconds() - cpuBefore;
     const qint64 all = clock.nsecsElapsed();
+    const double refreshPeakMb = bench::peakMemoryMb();
 
     // The channel's part of our side, on the bodies fetched again.
     const bench::RepliesAgain again = bench::fetchRepliesAgain(channel, requests);
@@ -430,11 +437,11 @@ int benchSync(const QString &folder, QSqlDatabase source, double batchScale)
         "first refresh: %lld pages of 500, %lld orders, %.1f s in all, %.1f s of processor time here   "
         "(< %.0f s) %s\n",
         qint64(bodies.size()), bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s), all / 1e9, cpu,
-        allBound, bench::verdict(all / 1e9 < allBound));
+        allBound, bench::verdict(all / 1e9 < allBound, refreshPeakMb));
     std::printf("  raw: unzip %.1f ms + Windows-1251 to UTF-8 %.1f ms + parse and insert %.1f ms; "
                 "the channel's reading %.1f ms of our side\n",
                 unzip / 1e6, decoding / 1e6, parseAndInsert, channelWork / 1e6);
-    line("first refresh, our side", ours, raw, "<= 2x raw", ours <= 2 * raw);
+    line("first refresh, our side", ours, raw, "<= 2x raw", ours <= 2 * raw, refreshPeakMb);
 
     clock.restart();
     int pages = 0;
@@ -479,13 +486,17 @@ int main(int argc, char **argv)
         const double batchScale = std::max(1.0, double(orderCount) / bench::ShopScale{}.orders);
         if (batchScale > 1.0)
             std::printf("batch bounds at %.2f times the full-scale archive\n", batchScale);
+        // Generating the shop is not the archive's to carry.
+        bench::restartPeakMemory();
         benchArchive(db);
         benchExport(db);
         bench::benchOrderSearch(db);
         benchEditor(db);
         benchReports(db, folder, batchScale);
-        const int result =
-            benchDeskGuard(db, folder) + benchSync(folder, db, batchScale) + benchCustomers(folder);
+        // One after another, as written: each line's peak follows the step before it.
+        int result = benchDeskGuard(db, folder);
+        result += benchSync(folder, db, batchScale);
+        result += benchCustomers(folder);
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"bench_orders"_s);
         return result;

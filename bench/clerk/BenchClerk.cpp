@@ -17,6 +17,7 @@
 // events at least every 200 ms.
 #include "bench/BareInsert.h"
 #include "bench/BenchCommandLine.h"
+#include "bench/PeakMemory.h"
 #include "bench/ReplyReading.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
@@ -154,10 +155,13 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
         return true;
     };
     std::printf("mirroring...\n");
+    // The mirror's own peak, for all three lines: not the seeding above nor the raw side below.
+    bench::restartPeakMemory();
     clock.start();
     sinceEvents.start();
     const clerk::mirror::Outcome outcome = clerk::mirror::runMirror(desk.database, 1125, hooks);
     const qint64 total = clock.nsecsElapsed();
+    const double mirrorPeakMb = bench::peakMemoryMb();
     if (outcome != clerk::mirror::Outcome::Reloaded)
         throw platform::Failure(u"the mirror did not reload"_s);
 
@@ -208,16 +212,17 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
     std::printf("rows %lld in %lld parts\n", static_cast<long long>(rows),
                 static_cast<long long>(bodies.size()));
     std::printf("whole mirror %7.2f s   target < 60 s %s\n", secondsOf(total),
-                bench::verdict(secondsOf(total) < 60));
+                bench::verdict(secondsOf(total) < 60, mirrorPeakMb));
     std::printf("our side     %7.2f s   (of it the channel's reading of the replies %.2f s)\n", ours,
                 secondsOf(channelWork));
     std::printf(
         "raw          %7.2f s   (value or unzip %.2f s + Windows-1251 to UTF-8 where undeclared %.2f s + "
         "pugixml parse %.2f s + bare inserts %.2f s)\n",
         raw, secondsOf(unzip), secondsOf(decoding), secondsOf(parse), bare.total);
-    std::printf("our side / raw ratio %.2f   target <= 2 %s\n", ours / raw, bench::verdict(ours / raw <= 2));
+    std::printf("our side / raw ratio %.2f   target <= 2 %s\n", ours / raw,
+                bench::verdict(ours / raw <= 2, mirrorPeakMb));
     std::printf("longest stretch without events %.0f ms   target <= 200 ms %s\n", double(longestGap) / 1e6,
-                bench::verdict(longestGap <= 200'000'000));
+                bench::verdict(longestGap <= 200'000'000, mirrorPeakMb));
     desk.database = QSqlDatabase();
     core::db::closeShopDatabase(u"desk"_s);
     return 0;

@@ -10,6 +10,7 @@
 // < 0.5 s; bulk parameters on all rows and the change records < 1 s each.
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -36,13 +37,16 @@ namespace {
 constexpr int kCustomers = 20000;
 constexpr int kValuesPerCustomer = 10;
 
-void customerLine(const char *what, double ms, double referenceMs, const char *target, bool met)
+// `stepPeakMb` is the step's own peak when it ran before its line was due;
+// by default the peak since the line before.
+void customerLine(const char *what, double ms, double referenceMs, const char *target, bool met,
+                  double stepPeakMb = bench::peakMemoryMb())
 {
     if (referenceMs > 0)
         std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (%s) %s\n", what, ms, referenceMs,
-                    ms / referenceMs, target, bench::verdict(met));
+                    ms / referenceMs, target, bench::verdict(met, stepPeakMb));
     else
-        std::printf("%-44s %9.1f ms   (%s) %s\n", what, ms, target, bench::verdict(met));
+        std::printf("%-44s %9.1f ms   (%s) %s\n", what, ms, target, bench::verdict(met, stepPeakMb));
     std::fflush(stdout);
 }
 
@@ -121,6 +125,8 @@ int benchCustomers(const QString &folder)
     const double exchange = msSince(clock);
 
     // The load twice (the second on a full table, as a repeated query finds it); the better counts.
+    // Its own peak: not the seed, the exchange or the reference after it.
+    bench::restartPeakMemory();
     double load = 0;
     for (int run = 0; run < 2; ++run) {
         clock.restart();
@@ -129,6 +135,7 @@ int benchCustomers(const QString &folder)
         const double ms = msSince(clock);
         load = run == 0 ? ms : std::min(load, ms);
     }
+    const double loadPeakMb = bench::peakMemoryMb();
     // The raw cost: the parse, then the same rows bare-inserted.
     double reference = 0;
     for (int run = 0; run < 2; ++run) {
@@ -146,7 +153,7 @@ int benchCustomers(const QString &folder)
                 bench::scalarOf(db, u"SELECT COUNT(*) FROM client"_s),
                 bench::scalarOf(db, u"SELECT COUNT(*) FROM client_field_value"_s), exchange);
     customerLine("customers: load of GET_ALL_CLIENTS", load, reference, "< 5 s, <= 2x raw",
-                 load < 5000 && load <= 2 * reference);
+                 load < 5000 && load <= 2 * reference, loadPeakMb);
 
     clock.restart();
     core::db::SqlGridModel grid;

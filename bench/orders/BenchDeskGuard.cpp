@@ -5,6 +5,7 @@
 //
 // Target: < 1 s for 20,000 selected orders, and at most 3 times the bare UPDATE.
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
@@ -60,6 +61,8 @@ int benchDeskGuard(QSqlDatabase db, const QString &folder)
     double action = 1e9;
     double bare = 1e9;
     bool refused = false;
+    // The action's own peak (with the bare UPDATE beside it): not the copy and owners set above.
+    bench::restartPeakMemory();
     for (int round = 0; round < 3; ++round) {
         core::db::runSql(db, u"UPDATE archive_order SET status = 0, status_was = 0"_s);
         QElapsedTimer clock;
@@ -80,6 +83,7 @@ int benchDeskGuard(QSqlDatabase db, const QString &folder)
         stepDeskSql(raw, u"COMMIT"_s);
         bare = std::min(bare, bench::msSince(clock));
     }
+    const double actionPeakMb = bench::peakMemoryMb();
     core::db::runSql(
         db, u"UPDATE archive_order SET status = status_was, "
             "manager_id = (SELECT o.manager_id FROM bench_desk_owner AS o WHERE o.id = archive_order.id)"_s);
@@ -88,7 +92,8 @@ int benchDeskGuard(QSqlDatabase db, const QString &folder)
     const bool met = !refused && action < 1000 && action <= 3 * bare;
     std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (< 1 s, ratio <= 3) %s%s\n",
                 qPrintable(u"desk status on %1 selected orders"_s.arg(ids.size())), action, bare,
-                bare > 0 ? action / bare : 0.0, bench::verdict(met), refused ? " (refused)" : "");
+                bare > 0 ? action / bare : 0.0, bench::verdict(met, actionPeakMb),
+                refused ? " (refused)" : "");
     std::fflush(stdout);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The web engine's part of a report reaching the preview, for bench_orders:
 // loads a filled report page as the preview does and writes its PDF; prints
-// "<load ms> <pdf ms> <pages>".
+// "<load ms> <pdf ms> <pages> <load peak MB> <pdf peak MB>" (this process's
+// peak resident memory, the web engine's renderer process not counted).
 //
 //   bench_report_preview PAGE.html TEMPLATE_FOLDER
 
@@ -12,6 +13,33 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+
+namespace {
+
+// This process's peak resident memory in megabytes (VmHWM), since the start
+// or the last restartPeak().
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    // A file of /proc reports no size: read it whole.
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Sets the kernel's high-water mark back to what is resident now.
+void restartPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,14 +60,17 @@ int main(int argc, char **argv)
     if (!page.waitLoaded())
         return 1;
     const double load = double(clock.nsecsElapsed()) / 1e6;
+    const double loadPeak = peakMb();
+    restartPeak();
     clock.restart();
     const QByteArray pdf = page.pdf(platform::reportPageLayout(html));
     const double pdfMs = double(clock.nsecsElapsed()) / 1e6;
+    const double pdfPeak = peakMb();
     // The page tree may be nested: the root's count is the largest.
     const QRegularExpression count(QStringLiteral("/Count\\s+(\\d+)"));
     int pages = 0;
     for (const QRegularExpressionMatch &match : count.globalMatch(QString::fromLatin1(pdf)))
         pages = qMax(pages, match.captured(1).toInt());
-    std::printf("%.1f %.1f %d\n", load, pdfMs, pages);
+    std::printf("%.1f %.1f %d %.1f %.1f\n", load, pdfMs, pages, loadPeak, pdfPeak);
     return 0;
 }

@@ -1,10 +1,10 @@
 // The order reports on the generated shop: the data of an aggregate report
 // over all 20,000 listed orders beside the raw cost of its three statements
 // (the orders, their lines, their customer fields, stepped through the SQLite
-// C API on the same connection, alternated with it, best of three), the shipped "orders with their goods" template
-// filled with it, and a 1,000-order report taken all the way to a loaded
-// preview page (data, filling, and the web engine's load and PDF in a helper
-// process, bench_report_preview, since this benchmark runs without widgets).
+// C API on the same connection, alternated with it, best of three), the shipped "orders with their goods"
+// template filled with it, and a 1,000-order report taken all the way to a loaded preview page (data,
+// filling, and the web engine's load and PDF in a helper process, bench_report_preview, since this benchmark
+// runs without widgets).
 //
 // Targets: the data at most 2x its reference; the template filled in < 2 s
 // at full scale (a batch over every order: the bound grows with the archive);
@@ -135,16 +135,18 @@ void benchReports(QSqlDatabase db, const QString &folder, double batchScale)
         std::printf("1,000-order report: the preview helper failed %s\n", bench::verdict(false));
         return;
     }
-    // The helper prints the load and the PDF in milliseconds.
+    // The helper prints the load and the PDF in milliseconds, the pages, and its
+    // own peak in MB after the load and during the PDF (its renderer process not counted).
     const QStringList figures =
-        QString::fromUtf8(helper.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+        QString::fromUtf8(helper.readAllStandardOutput()).trimmed().split(u' ', Qt::SkipEmptyParts);
     const double load = figures.value(0).toDouble();
     const double pdf = figures.value(1).toDouble();
     std::printf("%-44s %9.1f ms   (data+fill %.1f ms, page load %.1f ms) (< 20000 ms) %s\n",
                 "1,000-order report in the preview", prepared + load, prepared, load,
-                bench::verdict(load > 0 && prepared + load < 20000));
+                bench::verdict(load > 0 && prepared + load < 20000, figures.value(3).toDouble()));
     // Saving the shown report as PDF: the same bound as showing it.
     std::printf("%-44s %9.1f ms   (%s pages) (< 20000 ms) %s\n", "1,000-order report saved as PDF", pdf,
-                qPrintable(figures.value(2).trimmed()), bench::verdict(pdf > 0 && pdf < 20000));
+                qPrintable(figures.value(2).trimmed()),
+                bench::verdict(pdf > 0 && pdf < 20000, figures.value(4).toDouble()));
     std::fflush(stdout);
 }
