@@ -7,6 +7,7 @@
 // It also reports the longest time the progress stood still.
 //
 //   bench_backup [--scale F] [--files N]
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "core/maintenance/ShopBackup.h"
@@ -180,6 +181,7 @@ int run(const QString &work, double scale, int files)
     const QStringList names = backupFileNames(shop, BackupKind::WithFiles);
     double backup = 1e9, rawB = 1e9, backupPause = 0;
     int backupSteps = 0;
+    bench::restartPeakMemory(); // the shop's generation and its files are not the backup's
     for (int round = 0; round < 2; ++round) {
         ::sync();
         rawB = std::min(rawB, rawBackup(shop, names, work + u"/raw.zip"_s, work));

@@ -16,6 +16,7 @@
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchDeskPicker.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "catalog/goods/GoodsBuffer.h"
@@ -117,14 +118,18 @@ void paint(const core::db::SqlGridModel &model, int first, int count)
     }
 }
 
-void line(const char *what, double ms, double rawMs, double target, double ratioTarget = 0)
+// `stepPeakMb`: the step's peak when it was captured before other work ran;
+// negative, the peak since the last verdict.
+void line(const char *what, double ms, double rawMs, double target, double ratioTarget = 0,
+          double stepPeakMb = -1)
 {
     const double ratio = ms / std::max(rawMs, 1e-6);
     const bool ok = ms <= target && (ratioTarget <= 0 || ratio <= ratioTarget);
     // Padded by characters, not bytes, so that labels with Cyrillic texts line up.
     const int pad = std::max(0, 52 - int(QString::fromUtf8(what).size()));
     // The verdict carries the line's own peak memory.
-    std::printf("%s%*s %9.1f %9.1f %7.2f %9.0f %s\n", what, pad, "", ms, rawMs, ratio, target, bench::verdict(ok));
+    std::printf("%s%*s %9.1f %9.1f %7.2f %9.0f %s\n", what, pad, "", ms, rawMs, ratio, target,
+                stepPeakMb < 0 ? bench::verdict(ok) : bench::verdict(ok, stepPeakMb));
 }
 
 // Two sections at the end of the tree: one with the first 10,000 goods, one
@@ -227,7 +232,9 @@ bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic, qint64 goods)
             sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
     };
+    bench::restartPeakMemory();
     const double withIndex = medianMs(firstRows);
+    const double withIndexPeakMb = bench::peakMemoryMb(); // the run without the index sorts every placement
     // The plan the query had before the index: the key index finds the
     // section's placements, then all of them are sorted by pos.
     QString withoutIndexSql = sql;
@@ -245,7 +252,7 @@ bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic, qint64 goods)
     });
     std::printf("%-52s %9.1f %9s %7s %9.0f %s\n",
                 bench::counted("section query, {n} goods: first rows, with index", goods).constData(),
-                withIndex, "", "", 5.0, bench::verdict(withIndex <= 5.0));
+                withIndex, "", "", 5.0, bench::verdict(withIndex <= 5.0, withIndexPeakMb));
     std::printf("  the same query without the index on topic_id, pos: %.1f ms\n", withoutIndex);
     return withIndex > 5.0;
 }
@@ -265,8 +272,8 @@ bool benchPasteAndRemoval(const QSqlDatabase &db, qint64 sourceTopic, qint64 fre
             ids.append(query.value(0).toLongLong());
     }
     bool over = false;
-    auto report = [&](const char *what, double ms, double raw, double target) {
-        line(what, ms, raw, target, 3.0);
+    auto report = [&](const char *what, double ms, double raw, double target, double peakMb) {
+        line(what, ms, raw, target, 3.0, peakMb);
         over |= ms > target || ms > 3.0 * raw;
     };
     auto clear = [&] {
@@ -275,21 +282,29 @@ bool benchPasteAndRemoval(const QSqlDatabase &db, qint64 sourceTopic, qint64 fre
 
     // The program.
     std::vector<double> copyTimes, cutTimes, removeTimes;
+    // Each step's peak, the highest over the rounds: the lines print after all of them.
+    double copyPeakMb = 0, cutPeakMb = 0, removePeakMb = 0;
     for (int i = 0; i < kRuns; ++i) {
         clear();
         catalog::GoodsBuffer buffer;
         buffer.copy(ids, sourceTopic);
+        bench::restartPeakMemory();
         QElapsedTimer clock;
         clock.start();
         catalog::pasteGoods(db, buffer, copyTarget);
         copyTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        copyPeakMb = std::max(copyPeakMb, bench::peakMemoryMb());
         buffer.cut(ids, copyTarget);
+        bench::restartPeakMemory();
         clock.restart();
         catalog::pasteGoods(db, buffer, cutTarget);
         cutTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cutPeakMb = std::max(cutPeakMb, bench::peakMemoryMb());
+        bench::restartPeakMemory();
         clock.restart();
         catalog::removeGoodsFromSection(db, cutTarget, ids);
         removeTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        removePeakMb = std::max(removePeakMb, bench::peakMemoryMb());
     }
 
     // Raw: the same writes in one transaction, the positions taken from the
@@ -330,9 +345,9 @@ bool benchPasteAndRemoval(const QSqlDatabase &db, qint64 sourceTopic, qint64 fre
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    report("paste 5,000 goods by copy", median(copyTimes), median(rawCopy), 300.0);
-    report("paste 5,000 goods by cut", median(cutTimes), median(rawCut), 300.0);
-    report("remove 5,000 goods from a section", median(removeTimes), median(rawRemove), 200.0);
+    report("paste 5,000 goods by copy", median(copyTimes), median(rawCopy), 300.0, copyPeakMb);
+    report("paste 5,000 goods by cut", median(cutTimes), median(rawCut), 300.0, cutPeakMb);
+    report("remove 5,000 goods from a section", median(removeTimes), median(rawRemove), 200.0, removePeakMb);
     return over;
 }
 
@@ -699,6 +714,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             while (query.next())
                 keys.append(query.value(0).toLongLong());
         }
+        bench::restartPeakMemory(); // opening the grid and reading every key are not End's
         const auto rawBlockRead = [&](int firstRow, int lastRow) {
             for (int block = firstRow / blockRows; block <= lastRow / blockRows; ++block) {
                 const int from = block * blockRows;
@@ -831,12 +847,14 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         for (const QString &text : {u"чайник"_s, u"ТВ-0123"_s, u"самовар"_s, u"Вт"_s}) {
             qint64 hits = 0;
             const double allMs = medianMs([&] { hits = catalog::findGoods(db, text).size(); });
+            bench::restartPeakMemory(); // Enter's peak: not every match listed nor the LIKE scan after it
             const bench::Compared c = bench::alternated(
                 [&] {
                     catalog::GoodsSearch search;
                     search.next(db, text);
                 },
                 [&] { bench::rawGoodsSearch(db, text, 2); });
+            const double enterPeakMb = bench::peakMemoryMb();
             const QString pattern = core::db::likeContaining(text);
             const double scanMs = medianMs([&] {
                 rawStep(handle,
@@ -846,7 +864,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             const QByteArray label =
                 "search \"" + text.toUtf8() + "\": Enter (" + bench::counted("{n} hits)", hits);
             const double ms = c.ours.wall * 1000, raw = c.raw.wall * 1000;
-            line(label.constData(), ms, raw, 100.0, 2.5);
+            line(label.constData(), ms, raw, 100.0, 2.5, enterPeakMb);
             over |= ms > 100.0 || ms > 2.5 * raw;
             std::printf(
                 "  every match listed: %.1f ms; the scan of every goods with the shop's LIKE: %.1f ms\n",

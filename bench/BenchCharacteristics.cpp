@@ -15,6 +15,7 @@
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "catalog/characteristics/BulkAssignment.h"
@@ -303,6 +304,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
                 "same");
     bool allSame = true;
     bool allWithin = true;
+    bench::restartPeakMemory(); // generating, seeding and copying the shop are not the first step's
     for (const Step &step : steps) {
         QElapsedTimer clock;
         clock.start();

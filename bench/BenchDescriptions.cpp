@@ -17,6 +17,7 @@
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
 #include "bench/DescriptionSeed.h"
+#include "bench/PeakMemory.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
@@ -232,6 +233,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         }
     });
     std::printf("  %lld goods described\n", static_cast<long long>(goods.size()));
+    bench::restartPeakMemory(); // generating, seeding and writing the texts are not the re-render's
 
     // The bulk modification's re-render: one font option for every described goods.
     // Both sides repeat the same change, so each round does the same work:

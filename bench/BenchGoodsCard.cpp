@@ -15,6 +15,7 @@
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "catalog/goods/GoodsRecord.h"
@@ -97,6 +98,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         shop.database = db;
         shop.folder = shopDir;
 
+        bench::restartPeakMemory(); // each step's own peak, captured right after it
         platform::KeptWindows kept(nullptr);
         auto card = std::make_unique<catalog::TFGoods>(kept, core::ListWindowHost{});
         const double openMs = medianMs([&] {
@@ -107,11 +109,15 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
                     pages->setCurrentIndex(page);
             pages->setCurrentIndex(0);
         });
+        const double openPeakMb = bench::peakMemoryMb();
+        bench::restartPeakMemory();
 
         catalog::GoodsForm form = *catalog::loadGoodsForm(db, goodsId);
         form.seoPsu = u"goods-"_s + QString::number(goodsId); // both look-ups run
         QStringList refused;
         const double saveMs = medianMs([&] { refused = catalog::saveGoodsForm(db, goodsId, form, {}); });
+        const double savePeakMb = bench::peakMemoryMb();
+        bench::restartPeakMemory();
         if (!refused.isEmpty())
             throw platform::Failure(u"the save was refused: "_s + refused.join(u"; "_s));
         // The reference: the three look-ups of the check (code in the goods and
@@ -149,6 +155,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
                 (raw ? rawTimes : checkTimes).push_back(double(clock.nsecsElapsed()) / 1e6);
             }
         }
+        const double checkPeakMb = bench::peakMemoryMb();
         std::sort(checkTimes.begin(), checkTimes.end());
         std::sort(rawTimes.begin(), rawTimes.end());
         const double checkMs = checkTimes[kRuns / 2];
@@ -160,13 +167,14 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
 
         std::printf("%-48s %9s %9s %7s %9s\n", "", "ms", "raw ms", "ratio", "target");
         std::printf("%-48s %9.2f %9s %7s %9.0f %s\n", "open the card, every page loaded", openMs, "", "",
-                    kTargetMs, bench::verdict(openMs <= kTargetMs));
+                    kTargetMs, bench::verdict(openMs <= kTargetMs, openPeakMb));
         over = over || openMs > kTargetMs;
         std::printf("%-48s %9.2f %9s %7s %9.0f %s\n", "save with both code look-ups", saveMs, "", "",
-                    kTargetMs, bench::verdict(saveMs <= kTargetMs));
+                    kTargetMs, bench::verdict(saveMs <= kTargetMs, savePeakMb));
         over = over || saveMs > kTargetMs;
         std::printf("%-48s %9.2f %9.2f %7.1f %9.0f %s\n", "  of which the look-ups and checks", checkMs,
-                    rawMs, checkMs / std::max(rawMs, 1e-6), kTargetMs, bench::verdict(checkMs <= kTargetMs));
+                    rawMs, checkMs / std::max(rawMs, 1e-6), kTargetMs,
+                    bench::verdict(checkMs <= kTargetMs, checkPeakMb));
         over = over || checkMs > kTargetMs;
         card.reset(); // its grids let go of the connection first
     }

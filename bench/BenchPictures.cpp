@@ -11,6 +11,7 @@
 // --photos N  distinct generated source photos; default 300
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "core/pictures/IconBatch.h"
@@ -185,6 +186,7 @@ int run(const QString &workDir, double scale, int goods, int photos)
     options.kind = u"store"_s;
     options.onlyNew = true;
     const Cost rawBefore = rawPass();
+    bench::restartPeakMemory(); // the batch's own peak: not the photos' writing nor the raw passes
     QElapsedTimer clock;
     clock.start();
     const double cpuStart = cpuMs();
@@ -196,6 +198,7 @@ int run(const QString &workDir, double scale, int goods, int photos)
     }
     const double oursMs = msSince(clock);
     const double oursCpuMs = cpuMs() - cpuStart;
+    const double batchPeakMb = bench::peakMemoryMb();
     if (formed != rows)
         throw platform::Failure(u"formed %1 of %2 pictures"_s.arg(formed).arg(rows));
     const Cost rawAfter = rawPass();
@@ -211,7 +214,8 @@ int run(const QString &workDir, double scale, int goods, int photos)
     // The verdict is on processor time: on a shared machine the wall clock
     // also counts the other jobs' turns, which fall on either side unevenly.
     std::printf("%-44s %10.2f %10.2f  (target at most 1.5, processor time) %s\n", "ratio (ours / raw)",
-                oursMs / rawMs, oursCpuMs / rawCpuMs, bench::verdict(oursCpuMs <= 1.5 * rawCpuMs));
+                oursMs / rawMs, oursCpuMs / rawCpuMs,
+                bench::verdict(oursCpuMs <= 1.5 * rawCpuMs, batchPeakMb));
     return 0;
 }
 

@@ -12,6 +12,7 @@
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "catalog/adverts/AdvertGroups.h"
@@ -128,7 +129,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     bool within = true;
     std::printf("%-46s %8s %10s %10s %12s %7s\n", "", "added", "ours ms", "bare ms", "rows/s", "ratio");
     std::printf("(targets: ratio at most 2, the kit check under 50 ms)\n");
-    qint64 owner = 2000000000; // owners of no real row: kits are goods ids far from the shop's
+    qint64 owner = 2000000000;  // owners of no real row: kits are goods ids far from the shop's
+    bench::restartPeakMemory(); // the shop's generation and the goods list are not the first pick's
     for (const Pick &pick : picks) {
         double best = 1e18;
         double bestBare = 1e18;

@@ -1,4 +1,5 @@
 #include "bench/BenchStartup.h"
+#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 
 #include "core/base/ProgramIni.h"
@@ -6,9 +7,15 @@
 #include "platform/Failure.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,28 +32,59 @@ constexpr int kRuns = 5;          // measured starts of each program, after one 
 
 const QString kDatabase = u"Database"_s;
 
-// One start of `program` from this benchmark's folder under the probe: the
-// processor milliseconds it reports at its main window.
-double startOnce(const QString &program)
+// The peak resident memory of the started program, which ends the moment it
+// has written its figure: read from its status while it still runs, else from
+// the kernel's account of it once exited, which WNOWAIT leaves for QProcess to
+// collect.
+double childPeakMb(qint64 pid)
+{
+    if (const double mb = processPeakMemoryMb(pid); mb > 0)
+        return mb;
+    siginfo_t info{};
+    rusage usage{};
+    if (::syscall(SYS_waitid, P_PID, id_t(pid), &info, WEXITED | WNOWAIT, &usage) != 0)
+        return 0;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+struct Start
+{
+    double ms;     // processor milliseconds the program reports at its main window
+    double peakMb; // its peak resident memory up to then
+};
+
+// One start of `program` from this benchmark's folder under the probe.
+Start startOnce(const QString &program)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"VB_STARTUP_PROBE"_s, u"1"_s);
     process.setProcessEnvironment(environment);
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), {});
-    if (!process.waitForFinished(120000)) {
+    const QDeadlineTimer deadline(120000);
+    QByteArray out;
+    double peakMb = 0;
+    while (process.waitForReadyRead(int(deadline.remainingTime()))) {
+        out += process.readAllStandardOutput();
+        if (out.contains("startup-cpu-ms ")) {
+            peakMb = childPeakMb(process.processId()); // the start runs in the child: its peak is the step's
+            break;
+        }
+    }
+    // Ended already (without its figure), it is not waited for again.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(int(deadline.remainingTime()))) {
         process.kill();
         process.waitForFinished();
         throw platform::Failure(program + u" did not reach its main window within two minutes"_s);
     }
-    const QByteArray out = process.readAllStandardOutput();
+    out += process.readAllStandardOutput();
     const qsizetype at = out.lastIndexOf("startup-cpu-ms ");
     bool ok = false;
     const double ms = at < 0 ? 0 : out.mid(at + 15).trimmed().toDouble(&ok);
     if (!ok)
         throw platform::Failure(program + u" ended without reaching its main window: "_s +
                                 QString::fromLocal8Bit(process.readAllStandardError().right(2000)));
-    return ms;
+    return {ms, peakMb};
 }
 
 // The shop Vendbase opens on its next start.
@@ -71,6 +109,7 @@ struct StartupCase
     QString program;
     std::function<void()> before; // sets up the next start
     std::vector<double> ms;
+    double peakMb = 0; // the largest of the measured starts
 };
 
 double median(std::vector<double> values)
@@ -111,7 +150,7 @@ void benchProgramStartup(const QString &largeShopDir, const QString &workDir)
     for (int run = 0; run <= kRuns; ++run) {
         for (StartupCase &program : cases) {
             program.before();
-            const double ms = startOnce(program.program);
+            const Start start = startOnce(program.program);
             if (program.program == u"vendbase"_s) {
                 markShopClosed();
                 if (sample.path.isEmpty()) {
@@ -124,8 +163,10 @@ void benchProgramStartup(const QString &largeShopDir, const QString &workDir)
                     large.id = registry.add(large);
                 }
             }
-            if (run > 0) // the first round warms the caches and makes the per-user files
-                program.ms.push_back(ms);
+            if (run > 0) { // the first round warms the caches and makes the per-user files
+                program.ms.push_back(start.ms);
+                program.peakMb = std::max(program.peakMb, start.peakMb);
+            }
         }
     }
 
@@ -140,7 +181,7 @@ void benchProgramStartup(const QString &largeShopDir, const QString &workDir)
         const double ms = median(cases[i].ms);
         const double beyond = ms - minimal;
         std::printf("  %-30s %10.0f %10.0f %7s%.0f %s\n", cases[i].label, ms, beyond, "< ", kTargetMs,
-                    bench::verdict(beyond < kTargetMs));
+                    bench::verdict(beyond < kTargetMs, cases[i].peakMb));
     }
     std::printf("\n");
 }

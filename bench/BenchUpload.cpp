@@ -15,6 +15,7 @@
 // 2x a scan of the tables and their snapshots.
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PeakMemory.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
@@ -164,10 +165,12 @@ int run(const QString &folder, const QString &sourceShop, double scale)
     const std::function<bench::Cost()> scan = [&] {
         return bench::measure([&] { scannedRows = scanAsText(databaseFile, {}); });
     };
+    bench::restartPeakMemory(); // the packets with their raw scan and deflate, without the setup
     const bench::Compared packetsAndScan = bench::alternated(packets, scan);
     const double packetsMs = packetsAndScan.ours.wall * 1000;
     const double scanMs = packetsAndScan.raw.wall * 1000;
     const double zipMs = deflateMs(packetDocuments(shop + u"/Temp"_s));
+    const double packetsPeakMb = bench::peakMemoryMb();
 
     QSqlDatabase db = core::db::openShopDatabase(databaseFile, u"bench"_s);
     // The shop's size against the full-scale one, from its goods (a shop given
@@ -205,15 +208,19 @@ int run(const QString &folder, const QString &sourceShop, double scale)
         if (aborted)
             throw platform::Failure(u"the upload was aborted"_s);
     };
+    bench::restartPeakMemory();
     clock.restart();
     runPlan(LoadType::Full);
     const double uploadMs = msSince(clock);
+    const double uploadPeakMb = bench::peakMemoryMb();
 
     // 1% changed; detection and packets in update mode.
     changeOnePercent(db);
+    bench::restartPeakMemory(); // the change itself is setup
     clock.restart();
     const MakeDataResult update = makeDataPackets(db, shop, LoadType::Update, 1125);
     const double detectMs = msSince(clock);
+    const double detectPeakMb = bench::peakMemoryMb();
     detachSnapshots(db);
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"bench"_s);
@@ -229,23 +236,24 @@ int run(const QString &folder, const QString &sourceShop, double scale)
     // The upload and the change detection walk every row once: their bounds
     // grow with the shop from the full-scale figures, as the bulk runs' do.
     const double bound = std::max(1.0, shopScale);
-    std::printf("  whole upload to the stand-in   %9.0f ms  (%.0f rows/s; target < %.0f ms: 60000 at full scale) %s\n",
+    std::printf("  whole upload to the stand-in   %9.0f ms  (%.0f rows/s; target < %.0f ms: 60000 at full "
+                "scale) %s\n",
                 uploadMs, double(full.rowInstructions) / (uploadMs / 1000), 60000 * bound,
-                bench::verdict(uploadMs < 60000 * bound));
+                bench::verdict(uploadMs < 60000 * bound, uploadPeakMb));
     std::printf("  packets                        %9.0f ms  (%.0f rows/s)\n", packetsMs,
                 double(full.rowInstructions) / (packetsMs / 1000));
     std::printf("  raw: scan as text %lld rows  %9.0f ms  + deflate %6.0f ms\n",
                 static_cast<long long>(scannedRows), scanMs, zipMs);
     std::printf("  ratio packets / (scan + deflate)   %.2f  (target <= 2) %s\n", fullRatio,
-                bench::verdict(fullRatio <= 2));
+                bench::verdict(fullRatio <= 2, packetsPeakMb));
     std::printf("after 1%% change: %lld row instructions, %d packets\n",
                 static_cast<long long>(update.rowInstructions), update.packets);
-    std::printf("  detection and packets          %9.0f ms  (target < %.0f ms: 5000 at full scale) %s\n", detectMs,
-                5000 * bound, bench::verdict(detectMs < 5000 * bound));
+    std::printf("  detection and packets          %9.0f ms  (target < %.0f ms: 5000 at full scale) %s\n",
+                detectMs, 5000 * bound, bench::verdict(detectMs < 5000 * bound, detectPeakMb));
     std::printf("  raw: scan of %lld table and %lld snapshot rows  %6.0f ms\n",
                 static_cast<long long>(tableRows), static_cast<long long>(snapshotRows), updateScanMs);
     std::printf("  ratio detection / scan             %.2f  (target <= 2) %s\n", updateRatio,
-                bench::verdict(updateRatio <= 2));
+                bench::verdict(updateRatio <= 2, detectPeakMb));
     return 0;
 }
 
