@@ -5,6 +5,7 @@
 //
 //   bench_report_preview PAGE.html TEMPLATE_FOLDER
 
+#include "bench/PeakMemory.h"
 #include "platform/ui/web/ReportPage.h"
 
 #include <QApplication>
@@ -13,33 +14,6 @@
 #include <QRegularExpression>
 
 #include <cstdio>
-
-namespace {
-
-// This process's peak resident memory in megabytes (VmHWM), since the start
-// or the last restartPeak().
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    // A file of /proc reports no size: read it whole.
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Sets the kernel's high-water mark back to what is resident now.
-void restartPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -60,12 +34,12 @@ int main(int argc, char **argv)
     if (!page.waitLoaded())
         return 1;
     const double load = double(clock.nsecsElapsed()) / 1e6;
-    const double loadPeak = peakMb();
-    restartPeak();
+    const double loadPeak = bench::peakMemoryMb();
+    bench::restartPeakMemory();
     clock.restart();
     const QByteArray pdf = page.pdf(platform::reportPageLayout(html));
     const double pdfMs = double(clock.nsecsElapsed()) / 1e6;
-    const double pdfPeak = peakMb();
+    const double pdfPeak = bench::peakMemoryMb();
     // The page tree may be nested: the root's count is the largest.
     const QRegularExpression count(QStringLiteral("/Count\\s+(\\d+)"));
     int pages = 0;
