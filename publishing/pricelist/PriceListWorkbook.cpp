@@ -132,9 +132,7 @@ public:
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book)
             fail(u"не удалось создать книгу"_s);
-        m_sheet = workbook_add_worksheet(m_book, "Прайс-лист");
-        if (!m_sheet)
-            fail(u"не удалось создать лист"_s);
+        addSheet();
     }
     ~Workbook()
     {
@@ -147,6 +145,16 @@ public:
 
     lxw_format *format() { return workbook_add_format(m_book); }
     lxw_worksheet *sheet() { return m_sheet; }
+    // Starts the next sheet: "Прайс-лист", then "Прайс-лист (2)", ...
+    lxw_worksheet *addSheet()
+    {
+        ++m_sheets;
+        const QString name = m_sheets == 1 ? u"Прайс-лист"_s : u"Прайс-лист (%1)"_s.arg(m_sheets);
+        m_sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
+        if (!m_sheet)
+            fail(u"не удалось создать лист"_s);
+        return m_sheet;
+    }
 
     void check(lxw_error error)
     {
@@ -175,6 +183,7 @@ private:
     QByteArray m_tempDir;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
+    int m_sheets = 0;
 };
 
 // The longest text a cell takes.
@@ -244,8 +253,12 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
             }
         }
         columns.push_back({fieldOf(lc.field), format});
-        book.check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), lc.width, nullptr));
     }
+    auto setWidths = [&] {
+        for (int c = 0; c < layout.columns.size(); ++c)
+            book.check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), layout.columns[c].width, nullptr));
+    };
+    setWidths();
 
     lxw_row_t row = 0;
     auto writeText = [&](lxw_col_t col, const QString &text, lxw_format *format) {
@@ -265,11 +278,23 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
     }
     if (anyTitle)
         ++row; // a blank line between the titles and the table
-    for (int c = 0; c < layout.columns.size(); ++c)
-        book.check(worksheet_write_string(sheet, row, lxw_col_t(c),
-                                          withParameters(layout.columns[c].caption, parameters).toUtf8().constData(),
-                                          headerFormat));
-    ++row;
+    auto writeCaptions = [&] {
+        for (int c = 0; c < layout.columns.size(); ++c)
+            book.check(worksheet_write_string(
+                sheet, row, lxw_col_t(c), withParameters(layout.columns[c].caption, parameters).toUtf8().constData(),
+                headerFormat));
+        ++row;
+    };
+    writeCaptions();
+    // The rows of one goods: its own and its detail lines, kept on one sheet.
+    auto rowsOf = [&](qint64 id) {
+        qint64 rows = 1;
+        for (const LayoutDetail &detail : layout.details) {
+            const auto [begin, end] = (detail.source == u"Info"_s ? info : param).rangeOf(id);
+            rows += end - begin;
+        }
+        return rows;
+    };
 
     QSqlQuery query = core::db::runSql(db, kGoodsSql);
     std::array<Cell, FieldCount> cells;
@@ -296,6 +321,13 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
     int done = 0;
     while (query.next()) {
         const qint64 id = query.value(FId).toLongLong();
+        // A full sheet: the list goes on on the next one, under the captions again.
+        if (qint64(row) + rowsOf(id) > job.rowsPerSheet && row > 1) {
+            sheet = book.addSheet();
+            row = 0;
+            setWidths();
+            writeCaptions();
+        }
         setText(FId, goodsLink(address, id));
         setText(FCode, query.value(FCode).toString());
         setText(FName, query.value(FName).toString());

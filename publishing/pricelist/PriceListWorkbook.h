@@ -34,6 +34,10 @@ struct WorkbookJob
     QDateTime now;         // ShopDateTime
     QString tempDir;       // for the writer's own temporary files
     platform::Progress progress; // goods written; the workbook is written to its end
+    // The rows a worksheet holds in the file format. A list longer than that
+    // goes on over further sheets, each opening with the column captions;
+    // fewer only where a test wants to see that without a million rows.
+    int rowsPerSheet = 1048576;
 };
 
 // Writes the workbook to `path`. Throws platform::Failure on an SQL error or

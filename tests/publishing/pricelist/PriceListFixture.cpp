@@ -27,10 +27,10 @@ int columnIndex(const QString &ref)
 
 } // namespace
 
-Sheet readWorkbookBytes(const QByteArray &xlsx)
+Sheet readWorkbookBytes(const QByteArray &xlsx, int number)
 {
     Sheet sheet;
-    const QByteArray xml = platform::Zip::readEntry(xlsx, u"xl/worksheets/sheet1.xml"_s);
+    const QByteArray xml = platform::Zip::readEntry(xlsx, u"xl/worksheets/sheet%1.xml"_s.arg(number));
     sheet.styles = QString::fromUtf8(platform::Zip::readEntry(xlsx, u"xl/styles.xml"_s));
     const pugi::xml_document doc = platform::Xml::parse(xml);
     for (pugi::xml_node row : doc.document_element().child("sheetData").children("row")) {
@@ -58,6 +58,22 @@ Sheet readWorkbook(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return readWorkbookBytes(file.readAll());
+}
+
+QList<Sheet> readWorkbookSheets(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray xlsx = file.readAll();
+    QList<Sheet> sheets;
+    for (const platform::Zip::Entry &entry : platform::Zip::readAllEntries(xlsx)) {
+        if (entry.name.startsWith(u"xl/worksheets/sheet"_s))
+            sheets.append(Sheet{});
+    }
+    for (int n = 1; n <= sheets.size(); ++n)
+        sheets[n - 1] = readWorkbookBytes(xlsx, n);
+    return sheets;
 }
 
 int Sheet::findRow(const QStringList &startsWith) const

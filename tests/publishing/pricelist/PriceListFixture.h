@@ -28,8 +28,10 @@ struct Sheet
     bool isNumber(int r, int c) const { return numbers.contains(QString::number(r) + u':' + QString::number(c)); }
 };
 
+// The first sheet of a workbook (or sheet `number`, from 1), or every sheet in order.
 Sheet readWorkbook(const QString &path);
-Sheet readWorkbookBytes(const QByteArray &xlsx);
+Sheet readWorkbookBytes(const QByteArray &xlsx, int number = 1);
+QList<Sheet> readWorkbookSheets(const QString &path);
 
 // Fills a new shop (its database open as `db`) with the small catalogue and
 // copies the data folder's layouts into its "XLReport".

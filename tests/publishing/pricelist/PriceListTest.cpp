@@ -8,6 +8,8 @@
 #include "platform/Zip.h"
 #include "publishing/pricelist/PriceListBuild.h"
 #include "publishing/pricelist/PriceListLayout.h"
+#include "publishing/pricelist/PriceListTexts.h"
+#include "publishing/pricelist/PriceListWorkbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,6 +129,54 @@ TEST_F(PriceListTest, EachTypeWritesItsDetailLinesRightAfterTheGoods)
             EXPECT_EQ(sheet.row(kettle + 1 + i), (QStringList{u""_s, u""_s, details[i]}));
         EXPECT_EQ(sheet.row(kettle + 1 + int(details.size())).value(2), u"Sock"_s);
     }
+}
+
+// A list longer than a worksheet holds goes on over further sheets, each
+// under the column captions, with no goods cut off from its detail lines and
+// the rows the same as on one long sheet.
+TEST_F(PriceListTest, AListLongerThanASheetGoesOnOverFurtherSheets)
+{
+    const PriceListType type = priceListType(3);
+    WorkbookJob job;
+    job.db = db;
+    job.layout = readLayout(QDir(shopDir).filePath(u"XLReport/"_s + type.layoutFile), type.sources);
+    job.sources = type.sources;
+    job.now = QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7));
+    job.tempDir = platform::Paths::userTempDir();
+    const QString path = QDir(platform::Paths::userTempDir()).filePath(u"sheets.xlsx"_s);
+    auto dataRows = [](const Sheet &sheet) {
+        QList<QStringList> rows;
+        for (auto it = sheet.cells.constBegin(); it != sheet.cells.constEnd(); ++it) {
+            if (it.key() > sheet.findRow(kHeader))
+                rows << sheet.row(it.key());
+        }
+        return rows;
+    };
+
+    writePriceListWorkbook(job, path);
+    const QList<QStringList> whole = dataRows(pricelisttest::readWorkbook(path));
+    ASSERT_GT(whole.size(), 8);
+
+    constexpr int kRows = 8;
+    job.rowsPerSheet = kRows;
+    writePriceListWorkbook(job, path);
+    const QList<Sheet> sheets = pricelisttest::readWorkbookSheets(path);
+    QFile::remove(path);
+    ASSERT_GT(sheets.size(), 1);
+    QList<QStringList> together;
+    for (int n = 0; n < sheets.size(); ++n) {
+        SCOPED_TRACE(n + 1);
+        const Sheet &sheet = sheets[n];
+        EXPECT_LE(sheet.cells.lastKey(), kRows);
+        const QList<QStringList> rows = dataRows(sheet);
+        if (n > 0) {
+            EXPECT_EQ(sheet.row(1), kHeader);
+            ASSERT_FALSE(rows.isEmpty());
+            EXPECT_TRUE(rows.first().value(7).startsWith(u"https://"_s)) << "a sheet starts with a goods";
+        }
+        together << rows;
+    }
+    EXPECT_EQ(together, whole);
 }
 
 TEST_F(PriceListTest, PackedBuildHoldsExactlyTheWorkbookAndLeavesNoTemporaryFiles)
