@@ -38,6 +38,9 @@ using namespace core::maintenance;
 
 namespace {
 
+// Rounds of each side, alternated; the best of each counts.
+constexpr int kRounds = 3;
+
 double secondsSince(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e9;
@@ -175,14 +178,14 @@ int run(const QString &work, double scale, int files)
     const QString connection = u"bench"_s;
     QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shop), connection);
 
-    // Each side runs twice, alternating, and the better run counts: the disk's
-    // write-back of one run must not be charged to the next.
+    // Each side runs three times, alternating, and the best run counts: the
+    // disk's write-back of one run must not be charged to the next.
     const QString archive = work + u"/Local.zip"_s;
     const QStringList names = backupFileNames(shop, BackupKind::WithFiles);
     double backup = 1e9, rawB = 1e9, backupPause = 0;
     int backupSteps = 0;
     bench::restartPeakMemory(); // the shop's generation and its files are not the backup's
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         ::sync();
         rawB = std::min(rawB, rawBackup(shop, names, work + u"/raw.zip"_s, work));
         ::sync();
@@ -209,7 +212,7 @@ int run(const QString &work, double scale, int files)
     RestoreCheck check{QString::fromLatin1(vb::kVersionText), {}, {}};
     double restore = 1e9, staged = 0, removal = 0, rawR = 1e9, restorePause = 0, stagePause = 0;
     int restoreSteps = 0;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         const QString rawFolder = work + u"/raw-restore"_s;
         ::sync(); // each run starts with nothing of the one before still to be written
         rawR = std::min(rawR, rawRestore(archive, rawFolder));
