@@ -167,10 +167,11 @@ int benchOrderSearch(const QSqlDatabase &db)
         OrderSearchCriteria criteria;
         test.set(criteria);
         core::db::SqlGridModel model;
+        // As the order file lists what the search found: its keys read and put newest first.
         const double search = bestOfFive([&] {
-            const auto list = orders::archive::orderListSql(orders::archive::PlacedTab,
-                                                            orders::search::orderSearchFilter(db, criteria));
-            model.setQuery(db, list.sql, list.values, list.key);
+            orders::archive::PlacedGridList placed =
+                orders::archive::placedGridList(orders::search::orderSearchFilter(db, criteria));
+            model.setQuery(db, placed.list.sql, placed.list.values, placed.list.key, std::move(placed.order));
         });
         const QString rawSql = u"SELECT id FROM archive_order WHERE "_s + test.rawWhere;
         const double scan = bestOfFive([&] { stepRows(raw, rawSql, test.rawValues); });
