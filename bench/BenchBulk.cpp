@@ -3,7 +3,8 @@
 // run through the SQLite C API in the same process on another copy:
 //  (a) one run of "Автовычисления" over the whole large shop (price x 1,1, a
 //      15 % sale, the quantity rules, automatic codes, the parameter values and
-//      the kits' prices). Both copies must then agree on every goods and
+//      the kits' prices), alternated with the script, each side on a fresh copy
+//      of the seeded shop, best of three. Both copies must then agree on every goods and
 //      parameter value, kits aside: the run prices each kit from components
 //      already changed earlier in the run, which one set-based pass cannot do.
 //  (b) "Выбор параметра" over every goods of the shop: the parameter is
@@ -46,6 +47,7 @@ using bench::scalarOf;
 
 constexpr double kTargetSeconds = 5.0;
 constexpr double kLinkTargetSeconds = 2.0;
+constexpr int kRounds = 3;
 
 catalog::BulkOptions options()
 {
@@ -207,12 +209,14 @@ int run(const QString &workDir, const QString &givenShop, double scale)
             bench::createGeneratedShop(source, bench::ShopScale::scaled(scale));
         std::printf("  %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
     }
+    // The seeded shop, copied afresh for each side of each round.
+    const QString seeded = workDir + u"/seeded"_s;
     const QString ours = workDir + u"/ours"_s;
     const QString raw = workDir + u"/raw"_s;
-    if (!copyShop(source, ours))
+    if (!copyShop(source, seeded))
         throw platform::Failure(u"cannot copy the shop"_s);
 
-    QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(ours), u"ours"_s);
+    QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(seeded), u"ours"_s);
     const bench::BulkExtrasMade made = bench::addBulkExtras(db);
     const qint64 goods = scalarOf(db, u"SELECT count(*) FROM store"_s);
     const qint64 values = scalarOf(db, u"SELECT count(*) FROM store_add WHERE status < 4"_s);
@@ -223,34 +227,55 @@ int run(const QString &workDir, const QString &givenShop, double scale)
                 static_cast<long long>(made.kits), static_cast<long long>(made.components));
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"ours"_s);
-    if (!copyShop(ours, raw))
-        throw platform::Failure(u"cannot copy the seeded shop"_s);
-    db = core::db::openShopDatabase(core::db::shopDatabaseFile(ours), u"ours"_s);
 
+    // Figure (a), alternated with its script, each on its own fresh copy of
+    // the seeded shop, best of three on both sides: one run of a whole-shop
+    // batch swings with the disk and the memory it meets. The last round's
+    // copies are compared and go on to figure (b).
+    std::printf("(a) and its raw script alternated, each on a fresh copy, best of %d on both sides\n", kRounds);
+    double oursMs = 0, oursCpuMs = 0, oursPeakMb = 0, rawMs = 0, rawCpuMs = 0;
     qint64 gaugeCalls = 0;
-    catalog::BulkRunCallbacks callbacks;
-    callbacks.progress = [&](qint64, qint64) {
-        ++gaugeCalls;
-        return true;
-    };
-    callbacks.askClash = [](const QString &) { return true; };
-    bench::restartPeakMemory();
-    QElapsedTimer clock;
-    clock.start();
-    double cpu = bench::cpuSeconds();
-    const catalog::BulkRunResult result =
-        catalog::runBulkModification(db, {catalog::GoodsScope::WholeShop, {}, 0}, options(), callbacks);
-    const double oursMs = msSince(clock);
-    const double oursCpuMs = (bench::cpuSeconds() - cpu) * 1000;
-    const double oursPeakMb = bench::peakMemoryMb();
-    cpu = bench::cpuSeconds();
-    const double rawMs = runScript(core::db::shopDatabaseFile(raw), script());
-    const double rawCpuMs = (bench::cpuSeconds() - cpu) * 1000;
+    catalog::BulkRunResult result;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const QString &copy : {ours, raw}) {
+            QFile::remove(core::db::shopDatabaseFile(copy));
+            if (!copyShop(seeded, copy))
+                throw platform::Failure(u"cannot copy the seeded shop"_s);
+        }
+        db = core::db::openShopDatabase(core::db::shopDatabaseFile(ours), u"ours"_s);
+        gaugeCalls = 0;
+        catalog::BulkRunCallbacks callbacks;
+        callbacks.progress = [&](qint64, qint64) {
+            ++gaugeCalls;
+            return true;
+        };
+        callbacks.askClash = [](const QString &) { return true; };
+        bench::restartPeakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        double cpu = bench::cpuSeconds();
+        result = catalog::runBulkModification(db, {catalog::GoodsScope::WholeShop, {}, 0}, options(), callbacks);
+        const double roundMs = msSince(clock);
+        const double roundCpuMs = (bench::cpuSeconds() - cpu) * 1000;
+        oursPeakMb = std::max(oursPeakMb, bench::peakMemoryMb());
+        cpu = bench::cpuSeconds();
+        const double roundRawMs = runScript(core::db::shopDatabaseFile(raw), script());
+        const double roundRawCpuMs = (bench::cpuSeconds() - cpu) * 1000;
+        const bool first = round == 0;
+        oursMs = first ? roundMs : std::min(oursMs, roundMs);
+        oursCpuMs = first ? roundCpuMs : std::min(oursCpuMs, roundCpuMs);
+        rawMs = first ? roundRawMs : std::min(rawMs, roundRawMs);
+        rawCpuMs = first ? roundRawCpuMs : std::min(rawCpuMs, roundRawCpuMs);
+        if (round + 1 < kRounds) {
+            db = QSqlDatabase();
+            core::db::closeShopDatabase(u"ours"_s);
+        }
+    }
     const qint64 differing = differences(db, core::db::shopDatabaseFile(raw));
 
     // Figure (b) touches only the links, so it runs on the same two copies.
     bench::restartPeakMemory();
-    cpu = bench::cpuSeconds();
+    double cpu = bench::cpuSeconds();
     const LinkRun links = assignAndReset(db, paramId, goods);
     const double linkOursCpuMs = (bench::cpuSeconds() - cpu) * 1000;
     const double linkPeakMb = bench::peakMemoryMb();
