@@ -297,17 +297,20 @@ QByteArray seedOf(QSqlDatabase db)
 
 // The raw reference of writing a page: pugixml parses the reply's text (as
 // readPlainReply left it), and each row goes into a scratch copy of the tables
-// (opened with the shop connection's settings) through one prepared INSERT per
-// table and shape of row, a transaction per page.
+// with their keys and indexes (opened with the shop connection's settings)
+// through one prepared INSERT per table and shape of row, a transaction per page.
 class ReferenceWriter
 {
 public:
     explicit ReferenceWriter(const QString &file) : m_db(file)
     {
         m_db.exec("PRAGMA cache_size=-65536");
-        for (const char *table : {"archive_order", "archive_basket", "archive_client_field"})
-            m_db.exec(
-                core::db::createTableSql(*core::db::findShopTable(QString::fromLatin1(table))).toStdString());
+        // The tables as the local archive has them: their keys and their indexes.
+        for (const char *table : {"archive_order", "archive_basket", "archive_client_field"}) {
+            const core::db::TableDef &def = *core::db::findShopTable(QString::fromLatin1(table));
+            for (const QString &statement : core::db::createTableStatements(def) + core::db::createIndexStatements(def))
+                m_db.exec(statement.toStdString());
+        }
     }
     ~ReferenceWriter()
     {
