@@ -1,5 +1,4 @@
 #include "bench/BenchStartup.h"
-#include "bench/PeakMemory.h"
 #include "bench/Verdict.h"
 
 #include "core/base/ProgramIni.h"
@@ -7,15 +6,9 @@
 #include "platform/Failure.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,25 +25,10 @@ constexpr int kRuns = 5;          // measured starts of each program, after one 
 
 const QString kDatabase = u"Database"_s;
 
-// The peak resident memory of the started program, which ends the moment it
-// has written its figure: read from its status while it still runs, else from
-// the kernel's account of it once exited, which WNOWAIT leaves for QProcess to
-// collect.
-double childPeakMb(qint64 pid)
-{
-    if (const double mb = processPeakMemoryMb(pid); mb > 0)
-        return mb;
-    siginfo_t info{};
-    rusage usage{};
-    if (::syscall(SYS_waitid, P_PID, id_t(pid), &info, WEXITED | WNOWAIT, &usage) != 0)
-        return 0;
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 struct Start
 {
     double ms;     // processor milliseconds the program reports at its main window
-    double peakMb; // its peak resident memory up to then
+    double peakMb; // its own peak resident memory up to then, as it reports it
 };
 
 // One start of `program` from this benchmark's folder under the probe.
@@ -61,30 +39,22 @@ Start startOnce(const QString &program)
     environment.insert(u"VB_STARTUP_PROBE"_s, u"1"_s);
     process.setProcessEnvironment(environment);
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), {});
-    const QDeadlineTimer deadline(120000);
-    QByteArray out;
-    double peakMb = 0;
-    while (process.waitForReadyRead(int(deadline.remainingTime()))) {
-        out += process.readAllStandardOutput();
-        if (out.contains("startup-cpu-ms ")) {
-            peakMb = childPeakMb(process.processId()); // the start runs in the child: its peak is the step's
-            break;
-        }
-    }
-    // Ended already (without its figure), it is not waited for again.
-    if (process.state() != QProcess::NotRunning && !process.waitForFinished(int(deadline.remainingTime()))) {
+    if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         throw platform::Failure(program + u" did not reach its main window within two minutes"_s);
     }
-    out += process.readAllStandardOutput();
+    const QByteArray out = process.readAllStandardOutput();
     const qsizetype at = out.lastIndexOf("startup-cpu-ms ");
     bool ok = false;
     const double ms = at < 0 ? 0 : out.mid(at + 15).trimmed().toDouble(&ok);
     if (!ok)
         throw platform::Failure(program + u" ended without reaching its main window: "_s +
                                 QString::fromLocal8Bit(process.readAllStandardError().right(2000)));
-    return {ms, peakMb};
+    // The start runs in the child: its own peak, as it reports it, is the step's.
+    const qsizetype peakAt = out.lastIndexOf("startup-peak-kb ");
+    const double peakKb = peakAt < 0 ? 0 : out.mid(peakAt + 16, out.indexOf('\n', peakAt) - peakAt - 16).toDouble();
+    return {ms, peakKb / 1024.0};
 }
 
 // The shop Vendbase opens on its next start.

@@ -15,11 +15,9 @@ void restartPeakMemory()
         refs.write("5");
 }
 
-namespace {
-
-double highWaterMb(const QString &statusFile)
+double peakMemoryMb()
 {
-    QFile status(statusFile);
+    QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     // A file of /proc reports no size, so atEnd() holds from the start: read
@@ -29,18 +27,6 @@ double highWaterMb(const QString &statusFile)
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
-}
-
-} // namespace
-
-double peakMemoryMb()
-{
-    return highWaterMb(u"/proc/self/status"_s);
-}
-
-double processPeakMemoryMb(qint64 pid)
-{
-    return highWaterMb(u"/proc/%1/status"_s.arg(pid));
 }
 
 } // namespace bench

@@ -1,9 +1,6 @@
 #pragma once
 
-// The peak resident memory of this process, and of its children, read from
-// the kernel.
-
-#include <QtGlobal>
+// The peak resident memory of this process, read from the kernel.
 
 namespace bench {
 
@@ -13,9 +10,5 @@ namespace bench {
 // that step's own peak and not the largest one before it.
 void restartPeakMemory();
 double peakMemoryMb();
-// The peak resident memory of another running process of this user (a child
-// started by the benchmark), in megabytes; read it before the process ends.
-// 0 when the process is gone.
-double processPeakMemoryMb(qint64 pid);
 
 } // namespace bench
