@@ -286,11 +286,14 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
         ++row;
     };
     writeCaptions();
+    auto indexOf = [&](const LayoutDetail &detail) -> const DetailIndex & {
+        return detail.source == u"Info"_s ? info : param;
+    };
     // The rows of one goods: its own and its detail lines, kept on one sheet.
     auto rowsOf = [&](qint64 id) {
         qint64 rows = 1;
         for (const LayoutDetail &detail : layout.details) {
-            const auto [begin, end] = (detail.source == u"Info"_s ? info : param).rangeOf(id);
+            const auto [begin, end] = indexOf(detail).rangeOf(id);
             rows += end - begin;
         }
         return rows;
@@ -360,7 +363,7 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
         ++row;
 
         for (const LayoutDetail &detail : layout.details) {
-            const DetailIndex &index = detail.source == u"Info"_s ? info : param;
+            const DetailIndex &index = indexOf(detail);
             const auto [begin, end] = index.rangeOf(id);
             for (int i = begin; i < end; ++i) {
                 const DetailIndex::Row &d = index.row(i);
