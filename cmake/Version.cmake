@@ -16,8 +16,13 @@ add_custom_target(vb_build_number_count
   BYPRODUCTS ${VB_BUILD_NUMBER_SOURCE}
   COMMENT "Counting the build number"
   VERBATIM)
-add_library(vb_version STATIC ${VB_BUILD_NUMBER_SOURCE})
+# The number is a shared library of its own, linked only into what shows it
+# (target_link_libraries(... vb_version)). A program or test that links it
+# depends on it at run time only: a new number relinks this one library, not
+# every program and test suite that shows it. Any shared library of the tree is
+# linked that way; a change of its interface changes a header, and that
+# recompiles and relinks whoever includes it.
+add_library(vb_version SHARED ${VB_BUILD_NUMBER_SOURCE})
 add_dependencies(vb_version vb_build_number_count)
-set_target_properties(vb_version PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD OFF)
-# Every target made after this point may name the build number.
-link_libraries(vb_version)
+set_target_properties(vb_version PROPERTIES UNITY_BUILD OFF)
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
