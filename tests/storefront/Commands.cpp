@@ -23,14 +23,14 @@ const Handler *Commands::findScript(const std::string &script) const
     return it == m_scripts.end() ? nullptr : &it->second;
 }
 
-void registerAllCommands(Commands &commands)
+void registerAllCommands(Commands &commands, std::chrono::milliseconds terminalTimeLimit)
 {
     registerBasicCommands(commands);
     registerServerCommands(commands);
     registerTemplateCommands(commands);
     registerUploadCommands(commands);
     registerBackupCommands(commands);
-    registerTerminalCommands(commands);
+    registerTerminalCommands(commands, terminalTimeLimit);
     registerCatalogCommands(commands);
     registerOrdersCommands(commands);
     registerAgentCommands(commands);

@@ -2,6 +2,7 @@
 
 #include "Multipart.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,9 +80,15 @@ private:
     std::map<std::string, Check> m_checks;
 };
 
+// How long one statement of the database terminal may run before it is ended
+// with an "SQL_ERROR": far beyond any statement on a shop's store, and short
+// beside the read time-out of the programs whose requests wait behind it.
+inline constexpr std::chrono::milliseconds kTerminalTimeLimit{5000};
+
 // Registers every command the stand-in implements. Each group of commands
 // lives in a file of its own and is called from here.
-void registerAllCommands(Commands &commands);
+void registerAllCommands(Commands &commands,
+                         std::chrono::milliseconds terminalTimeLimit = kTerminalTimeLimit);
 
 // The groups.
 void registerBasicCommands(Commands &commands);
@@ -89,7 +96,7 @@ void registerBackupCommands(Commands &commands);
 void registerServerCommands(Commands &commands);
 void registerTemplateCommands(Commands &commands);
 void registerUploadCommands(Commands &commands);
-void registerTerminalCommands(Commands &commands);
+void registerTerminalCommands(Commands &commands, std::chrono::milliseconds timeLimit);
 void registerCatalogCommands(Commands &commands);
 void registerOrdersCommands(Commands &commands);
 

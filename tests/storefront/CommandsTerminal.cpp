@@ -8,7 +8,11 @@
 // The statements run on the store and nowhere else: whatever would reach a
 // file beside it (ATTACH and DETACH, VACUUM INTO, which attaches its target,
 // extension loading, the pragmas that move SQLite's own files) is refused with
-// the same "SQL_ERROR" a bad statement gets.
+// the same "SQL_ERROR" a bad statement gets. So is "fts3_tokenizer", which
+// hands out a library address (one argument) or takes one to call later (two).
+//
+// Every other program's request waits while a statement runs, so a statement
+// is ended at its time limit and answered with an "SQL_ERROR" saying so.
 #include "Commands.h"
 #include "StoreModel.h"
 #include "ZipMemory.h"
@@ -18,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 
 namespace standin {
@@ -44,7 +49,8 @@ int confineToStore(void *, int action, const char *first, const char *second, co
     case SQLITE_DETACH:
         return SQLITE_DENY;
     case SQLITE_FUNCTION:
-        return sameAscii(second, "load_extension") ? SQLITE_DENY : SQLITE_OK;
+        return sameAscii(second, "load_extension") || sameAscii(second, "fts3_tokenizer") ? SQLITE_DENY
+                                                                                          : SQLITE_OK;
     case SQLITE_PRAGMA:
         return sameAscii(first, "temp_store_directory") || sameAscii(first, "data_store_directory")
                    ? SQLITE_DENY
@@ -76,7 +82,44 @@ private:
     int m_attached;
 };
 
-Reply runStatement(const Call &call, State &state)
+// Ends the statement of its connection once the deadline has passed, while it
+// lives: SQLite asks every so many virtual machine steps, also while one step
+// scans or recurses for long.
+class TimeLimit
+{
+public:
+    TimeLimit(sqlite3 *db, std::chrono::milliseconds limit)
+        : m_db(db), m_deadline(std::chrono::steady_clock::now() + limit)
+    {
+        // A few microseconds of work between two looks at the clock.
+        sqlite3_progress_handler(m_db, 1000, passed, this);
+    }
+    ~TimeLimit() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    TimeLimit(const TimeLimit &) = delete;
+    TimeLimit &operator=(const TimeLimit &) = delete;
+
+    bool reached() const { return m_reached; }
+
+private:
+    static int passed(void *self)
+    {
+        auto *limit = static_cast<TimeLimit *>(self);
+        limit->m_reached = limit->m_reached || std::chrono::steady_clock::now() >= limit->m_deadline;
+        return limit->m_reached ? 1 : 0;
+    }
+
+    sqlite3 *m_db;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_reached = false;
+};
+
+std::string limitText(std::chrono::milliseconds limit)
+{
+    const auto ms = limit.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+Reply runStatement(const Call &call, State &state, std::chrono::milliseconds limit)
 {
     Store &store = storeState(state).store;
     ++storeState(state).calls["TERMINAL"];
@@ -85,6 +128,7 @@ Reply runStatement(const Call &call, State &state)
 
     sqlite3 *db = store.database();
     const StoreOnly confined(db);
+    const TimeLimit timeLimit(db, limit);
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         return Reply{"SQL_ERROR " + toWin1251(sqlite3_errmsg(db))};
@@ -106,7 +150,10 @@ Reply runStatement(const Call &call, State &state)
         rows += "/>";
     }
     if (rc != SQLITE_DONE) {
-        const std::string message = sqlite3_errmsg(db);
+        const std::string message = timeLimit.reached()
+                                        ? "Statement interrupted: it ran longer than the time limit of " +
+                                              limitText(limit) + " and was ended; nothing of it was kept"
+                                        : std::string(sqlite3_errmsg(db));
         sqlite3_finalize(statement);
         return Reply{"SQL_ERROR " + toWin1251(message)};
     }
@@ -126,9 +173,11 @@ Reply runStatement(const Call &call, State &state)
 
 } // namespace
 
-void registerTerminalCommands(Commands &commands)
+void registerTerminalCommands(Commands &commands, std::chrono::milliseconds timeLimit)
 {
-    commands.addScript("/admin/terminal.php", runStatement);
+    commands.addScript("/admin/terminal.php", [timeLimit](const Call &call, State &state) {
+        return runStatement(call, state, timeLimit);
+    });
 }
 
 } // namespace standin

@@ -95,7 +95,7 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
     } else {
         m_server = std::make_unique<httplib::Server>();
     }
-    registerAllCommands(m_commands);
+    registerAllCommands(m_commands, m_options.terminalTimeLimit);
     if (!m_options.storeFolder.empty()) {
         m_options.record = false;
         m_state.storeFolder = m_options.storeFolder;

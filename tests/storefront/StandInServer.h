@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,8 @@ struct Options
     std::string storeFolder;
     std::string sampleShop;
     int port = 0;                     // 0: a port the system chooses
+    // How long one terminal statement may run; tests shorten it.
+    std::chrono::milliseconds terminalTimeLimit = kTerminalTimeLimit;
 };
 
 // The storefront's administration scripts as far as the tests need them:

@@ -151,8 +151,12 @@ Store::Store(const std::string &folder)
     const std::string file = m_kept ? folder + "/store.db" : std::string(":memory:");
     sqlite3_open(file.c_str(), &m_db);
     // The terminal runs whatever statement the owner types: nothing of SQLite
-    // that loads code or trusts a schema written by hand stays switched on.
+    // that loads code or trusts a schema written by hand stays switched on. The
+    // full-text tokenizer registration takes a raw address (Debian's library
+    // has it on by default): a forged one crashes the process at the next
+    // full-text table.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (m_kept)

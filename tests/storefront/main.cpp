@@ -7,6 +7,9 @@
 // database, when the folder holds none yet), its first line says where, and it
 // runs until it is stopped. One such storefront per folder: a second start on
 // the same folder finds the first one's lock and ends with status 3.
+//
+// --terminal-limit-ms N: how long one statement of the database terminal may
+// run before it is ended (kTerminalTimeLimit unless given).
 #include "StandInServer.h"
 
 #include <QDir>
@@ -77,7 +80,14 @@ int main(int argc, char **argv)
             options.sampleShop = next();
         else if (arg == "--port")
             options.port = std::atoi(next().c_str());
-        else {
+        else if (arg == "--terminal-limit-ms") {
+            const int limit = std::atoi(next().c_str());
+            if (limit <= 0) {
+                std::cerr << "--terminal-limit-ms wants a number of milliseconds above 0\n";
+                return 2;
+            }
+            options.terminalTimeLimit = std::chrono::milliseconds(limit);
+        } else {
             std::cerr << "unknown option " << arg << '\n';
             return 2;
         }

@@ -44,6 +44,8 @@ StandIn::StandIn(StandInOptions options) : m_options(std::move(options))
     if (!m_options.storeFolder.isEmpty())
         args << QStringLiteral("--store") << m_options.storeFolder << QStringLiteral("--sample")
              << m_options.sampleShop;
+    if (m_options.terminalTimeLimitMs > 0)
+        args << QStringLiteral("--terminal-limit-ms") << QString::number(m_options.terminalTimeLimitMs);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, args);
     if (!m_process.waitForStarted(10000)) {

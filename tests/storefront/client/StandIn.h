@@ -81,6 +81,9 @@ struct StandInOptions
     // interface is closed; read the store's file instead.
     QString storeFolder;
     QString sampleShop;
+    // How long one database terminal statement may run before the stand-in
+    // ends it; 0 keeps the stand-in's own limit of a few seconds.
+    int terminalTimeLimitMs = 0;
 };
 
 // Starts storefront_standin (from the folder of the running executable) and

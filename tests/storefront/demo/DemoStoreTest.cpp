@@ -25,6 +25,7 @@
 #include "watch/stats/StatKinds.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -77,8 +78,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(sampleDatabase())) << sampleDatabase().toStdString();
-        standIn = std::make_unique<testsupport::StandIn>(testsupport::StandInOptions{
-            .storeFolder = folder.filePath(u"store"_s), .sampleShop = sampleDatabase()});
+        standIn = std::make_unique<testsupport::StandIn>(
+            testsupport::StandInOptions{.storeFolder = folder.filePath(u"store"_s),
+                                        .sampleShop = sampleDatabase(),
+                                        .terminalTimeLimitMs = terminalTimeLimitMs});
         ASSERT_TRUE(standIn->isRunning()) << standIn->startError().toStdString();
         store = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"demo_store"_s);
         store.setDatabaseName(folder.filePath(u"store/store.db"_s));
@@ -128,6 +131,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    int terminalTimeLimitMs = 0; // 0: the stand-in's own
     std::unique_ptr<testsupport::StandIn> standIn;
     QSqlDatabase store;
     QStringList errors;
@@ -434,6 +438,106 @@ TEST_F(DemoStorefront, TheTerminalRunsStatementsOnTheStoreAndRefusesEveryOneThat
     EXPECT_TRUE(counted.ok()) << counted.answer.toStdString();
     EXPECT_FALSE(counted.answerBytes.isEmpty());
     EXPECT_EQ(errors, QStringList{});
+}
+
+// The tokenizer registration of SQLite's full-text tables reads out a library
+// address (one argument) and takes an address to call later (two): the second,
+// followed by a full-text table using it, ended the storefront's process.
+TEST_F(DemoStorefront, TheTerminalRefusesTheFullTextTokenizerInBothFormsAndKeepsAnswering)
+{
+    auto &via = channel(core::channel::ChannelPolicy::vendbase());
+    const auto run = [&](const QString &statement) {
+        return via.send(request(u"/admin/terminal.php"_s, statement));
+    };
+    struct Case
+    {
+        QString statement;
+        const char *what;
+    };
+    const Case refused[] = {
+        {u"SELECT fts3_tokenizer('simple') AS a"_s, "a library address read"},
+        {u"SELECT hex(FTS3_Tokenizer('porter')) AS a"_s, "the same in another case, inside an expression"},
+        {u"SELECT fts3_tokenizer('x', x'4141414141414141')"_s, "a forged address registered"},
+        {u"CREATE VIRTUAL TABLE t USING fts3(a, tokenize=x)"_s, "a full-text table calling it"},
+        {u"INSERT INTO t VALUES ('word')"_s, "and the table used"},
+    };
+    for (const Case &c : refused) {
+        errors.clear();
+        const core::channel::Reply reply = run(c.statement);
+        EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
+        // Every case is tried: a refusal missed early shows as the crash it leads to.
+        EXPECT_EQ(errors.size(), 1) << c.what;
+        if (!errors.isEmpty()) {
+            EXPECT_TRUE(errors[0].startsWith(u"Ошибка в SQL-запросе: "_s)) << errors[0].toStdString();
+        }
+    }
+
+    // The storefront still runs, and full-text tables with the built-in tokenizers still work.
+    errors.clear();
+    const core::channel::Reply made = run(u"CREATE VIRTUAL TABLE words USING fts4(a, tokenize=porter)"_s);
+    EXPECT_EQ(made.answer, u"QUERY_EXECUTE"_s) << made.errorCode.toStdString();
+    const core::channel::Reply counted = run(u"SELECT COUNT(*) AS goods FROM store"_s);
+    EXPECT_TRUE(counted.ok()) << counted.answer.toStdString();
+    EXPECT_TRUE(counted.answerBytes.contains("<ROW goods=\"")) << counted.answerBytes.toStdString();
+    EXPECT_EQ(errors, QStringList{});
+}
+
+// Every other program's request waits while a terminal statement runs; the
+// stand-in's limit is a few seconds, shortened here so the test stays quick.
+class DemoStorefrontShortTerminalLimit : public DemoStorefront
+{
+protected:
+    static constexpr int kLimitMs = 300;
+    DemoStorefrontShortTerminalLimit() { terminalTimeLimitMs = kLimitMs; }
+};
+
+TEST_F(DemoStorefrontShortTerminalLimit,
+       AStatementThatRunsOnIsEndedAtTheLimitKeepsNothingAndTheNextIsAnswered)
+{
+    auto &via = channel(core::channel::ChannelPolicy::vendbase());
+    // A statement left running would otherwise hold the test for the channel's five minutes.
+    via.setReadTimeout(std::chrono::seconds(10));
+    const auto run = [&](const QString &statement) {
+        return via.send(request(u"/admin/terminal.php"_s, statement));
+    };
+    const QString currencies = u"SELECT COUNT(*) FROM currency"_s;
+    const QString before = dbtest::scalar(store, currencies).toString();
+    ASSERT_FALSE(before.isEmpty());
+    const QString counting =
+        u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1e12) "_s;
+    const QString endless = u"WITH RECURSIVE c(x) AS (SELECT 1000000 UNION ALL SELECT x + 1 FROM c) "_s;
+    struct Case
+    {
+        QString statement;
+        const char *what;
+    };
+    const Case longOnes[] = {
+        {counting + u"SELECT COUNT(*) AS n FROM c"_s, "a count to a trillion, one row at its end"},
+        {endless + u"SELECT x FROM c"_s, "rows without end"},
+        {endless + u"INSERT INTO currency (id, name) SELECT x, 'copy' FROM c"_s, "rows written without end"},
+    };
+    for (const Case &c : longOnes) {
+        errors.clear();
+        QElapsedTimer clock;
+        clock.start();
+        const core::channel::Reply reply = run(c.statement);
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
+        EXPECT_GE(took, kLimitMs) << c.what;
+        // Far below the stand-in's own limit, so it is the limit given that ended it.
+        EXPECT_LT(took, 3000) << c.what;
+        EXPECT_EQ(errors,
+                  QStringList{u"Ошибка в SQL-запросе: Statement interrupted: it ran longer than the "
+                              "time limit of %1 ms and was ended; nothing of it was kept"_s.arg(kLimitMs)})
+            << c.what;
+
+        // The next request is answered, and the statement left no row behind.
+        const core::channel::Reply next = run(u"SELECT COUNT(*) AS n FROM currency"_s);
+        EXPECT_TRUE(next.ok()) << c.what << ": " << next.answer.toStdString();
+        const QByteArray row = "<ROW n=\"" + before.toLatin1() + "\"/>";
+        EXPECT_TRUE(next.answerBytes.contains(row)) << c.what << ": " << next.answerBytes.toStdString();
+        EXPECT_EQ(dbtest::scalar(store, currencies).toString(), before) << c.what;
+    }
 }
 
 TEST_F(DemoStorefront, TheStoreIsTheOwnersAlone)
