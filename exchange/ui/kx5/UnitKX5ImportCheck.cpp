@@ -57,14 +57,14 @@ void TFKX5Import::ValidateData()
         return;
     }
 
-    QStringList lines;
+    kx5::Kx5CheckLog log;
     {
         platform::LongJob job({.bar = PBValidate, .userInput = false});
-        lines = kx5::checkKx5File(file, job.reporter());
+        log = kx5::checkKx5File(file, job.reporter());
     }
     PBValidate->hide();
-    if (!lines.isEmpty()) {
-        MValidate->setPlainText(lines.join(u'\n'));
+    if (!log.isEmpty()) {
+        MValidate->setPlainText(log.shownLines().join(u'\n'));
         return;
     }
     m_file = std::move(file);

@@ -51,7 +51,7 @@ TEST(Kx5Check, ListsEveryFaultOfTheFileInTheOrderOfTheListsAndAttributes)
         u"<Providers><Provider name=\"Поставщик\"/></Providers><Store>"_s +
         goods + u"</Store>"_s);
     const Kx5File file = readKx5(bytes, pictures);
-    EXPECT_EQ(lines(checkKx5File(file)), lines({
+    EXPECT_EQ(lines(checkKx5File(file).shownLines()), lines({
         u"Wrong value attribute \"id\" for tag <Value> #2 <Info> #1"_s,
         u"Wrong value attribute \"name\" for tag <Value> #3 <Info> #1"_s,
         u"Wrong value attribute \"icon_file\" for tag <Icon> for <Value> #3 <Info> #1"_s,
@@ -94,7 +94,55 @@ TEST(Kx5Check, ACleanFileHasNoLines)
         u"<Info id=\"2\" parent_id=\"0\" name=\"b\"><Value id=\"1\" name=\"v\"/></Info></Feature>"
         u"<Store><Goods id=\"1\" name=\"g\"><GoodsSet><Set goods_id=\"1\"/></GoodsSet></Goods></Store>"_s));
     // Value ids repeat across characteristics: they are unique within their own.
-    EXPECT_EQ(checkKx5File(file), QStringList());
+    EXPECT_EQ(checkKx5File(file).shownLines(), QStringList());
+}
+
+// A file with faults beyond the kept lines: the first lines in the check's
+// order, then one line that counts the rest, its noun agreeing with the count.
+TEST(Kx5Check, AFileWithMoreFaultsThanTheKeptLinesShowsTheFirstLinesAndCountsTheRest)
+{
+    const struct
+    {
+        int more;
+        const char16_t *closing; // nullptr: no closing line
+    } cases[] = {
+        {0, nullptr},
+        {1, u"... и ещё 1 замечание"},
+        {2, u"... и ещё 2 замечания"},
+        {4, u"... и ещё 4 замечания"},
+        {5, u"... и ещё 5 замечаний"},
+        {11, u"... и ещё 11 замечаний"},
+        {14, u"... и ещё 14 замечаний"},
+        {21, u"... и ещё 21 замечание"},
+        {22, u"... и ещё 22 замечания"},
+        {111, u"... и ещё 111 замечаний"},
+        {112, u"... и ещё 112 замечаний"},
+        {123, u"... и ещё 123 замечания"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.more);
+        // A section without its name (one fault), then currencies without a
+        // name, one fault each: the kept lines end among the currencies.
+        QString body = u"<Currencies>"_s;
+        const qsizetype currencies = kKeptFaultLines - 1 + c.more;
+        for (qsizetype i = 1; i <= currencies; ++i)
+            body += u"<Currency id=\"%1\"/>"_s.arg(i);
+        body += u"</Currencies><Catalogue><Topic id=\"1\" parent_id=\"0\"/></Catalogue>"_s;
+        const Kx5CheckLog log = checkKx5File(readKx5(kx5(body)));
+        ASSERT_EQ(log.lines.size(), kKeptFaultLines);
+        EXPECT_EQ(log.notKept, c.more);
+        EXPECT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.lines.first(), u"Wrong value attribute \"name\" for tag <Topic> #1"_s);
+        EXPECT_EQ(log.lines.last(),
+                  u"Wrong value attribute \"name\" for tag <Currency> #%1"_s.arg(kKeptFaultLines - 1));
+        const QStringList shown = log.shownLines();
+        if (c.closing) {
+            ASSERT_EQ(shown.size(), kKeptFaultLines + 1);
+            EXPECT_EQ(shown.last(), QString::fromUtf16(c.closing));
+        } else {
+            EXPECT_EQ(shown, log.lines);
+        }
+    }
 }
 
 TEST(Kx5Trees, IncomingRowsHangUnderTheirParentsWhereverTheyStandAndOrphansAndCyclesStayOut)

@@ -56,7 +56,7 @@ protected:
     {
         source = path;
         file = readKx5File(path);
-        ASSERT_EQ(checkKx5File(file), QStringList());
+        ASSERT_EQ(checkKx5File(file).shownLines(), QStringList());
     }
 
     PictureSources pictures() const

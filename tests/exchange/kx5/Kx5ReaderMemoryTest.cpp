@@ -1,10 +1,12 @@
-// The memory a KX5 file costs to read, against the file's size, for the
-// shapes a file from outside may take: many bare elements cost the most per
-// byte of file, as each becomes an element of the model. Each file is read in
+// The memory a KX5 file costs to read, and to read and check, against the
+// file's size, for the shapes a file from outside may take: many bare
+// elements cost the most per byte of file, as each becomes an element of the
+// model, and each is also a fault or three of the check. Each file is read in
 // a forked child, whose peak resident memory above what it held before the
 // read, less that of a child reading a small file of the same shape, is the
 // cost.
 
+#include "exchange/kx5/Kx5Check.h"
 #include "exchange/kx5/Kx5Reader.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -43,22 +47,37 @@ qint64 statusBytes(const char *field)
     return bytes;
 }
 
-// The rise of the peak while a child reads the file; -1 when the child could
-// not measure it, -2 when a read threw. The child reads a small file of the
-// same shape first, so that the code and the buffers every read needs once
-// are in memory before the peak is counted.
-qint64 peakRiseOfReading(const QString &path, const QString &warmUp)
+// What a child measured: the rise of its peak while the work ran on the
+// file (-1 when it could not be measured, -2 when the work threw or failed),
+// and what the work found.
+template <typename Found> struct Measured
 {
+    qint64 rise = -1;
+    Found found{};
+};
+
+// Runs `work(path)` in a forked child and measures the rise of its peak.
+// `work` gives what it found (trivially copyable, sent back through a pipe),
+// nothing when it failed; it holds all it made until it returns, so the peak
+// is that of the whole work. The child works on a small file of the same shape
+// first, so that the code and the buffers every run needs once are in memory
+// before the peak is counted.
+template <typename Work>
+auto peakRiseInChild(const QString &path, const QString &warmUp, const Work &work)
+    -> Measured<typename std::invoke_result_t<Work, const QString &>::value_type>
+{
+    using Found = typename std::invoke_result_t<Work, const QString &>::value_type;
+    static_assert(std::is_trivially_copyable_v<Found>);
+    Measured<Found> measured;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return -1;
+        return measured;
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        qint64 rise = -1;
         bool warm = true;
         try {
-            (void)readKx5File(warmUp);
+            warm = work(warmUp).has_value();
         } catch (...) {
             warm = false;
         }
@@ -68,35 +87,49 @@ qint64 peakRiseOfReading(const QString &path, const QString &warmUp)
         // "5" sets the peak to what is resident now.
         FILE *clear = std::fopen("/proc/self/clear_refs", "w");
         if (!warm) {
-            rise = -2;
+            measured.rise = -2;
         } else if (clear) {
             std::fputs("5", clear);
             std::fclose(clear);
             clear = nullptr;
             const qint64 before = statusBytes("VmRSS:");
             try {
-                const Kx5File file = readKx5File(path);
-                rise = statusBytes("VmHWM:") - before;
-                // The model is whole when the peak is read.
-                if (file.root.isEmpty())
-                    rise = -2;
+                if (const std::optional<Found> found = work(path)) {
+                    measured.rise = statusBytes("VmHWM:") - before;
+                    measured.found = *found;
+                } else {
+                    measured.rise = -2;
+                }
             } catch (...) {
-                rise = -2;
+                measured.rise = -2;
             }
         }
         if (clear)
             std::fclose(clear);
-        const ssize_t written = write(pipeEnds[1], &rise, sizeof rise);
-        _exit(written == sizeof rise ? 0 : 1);
+        const ssize_t written = write(pipeEnds[1], &measured, sizeof measured);
+        _exit(written == sizeof measured ? 0 : 1);
     }
     close(pipeEnds[1]);
-    qint64 rise = -1;
-    if (child < 0 || read(pipeEnds[0], &rise, sizeof rise) != sizeof rise)
-        rise = -1;
+    if (child < 0 || read(pipeEnds[0], &measured, sizeof measured) != sizeof measured)
+        measured = {};
     close(pipeEnds[0]);
     if (child > 0)
         waitpid(child, nullptr, 0);
-    return rise;
+    return measured;
+}
+
+// The rise of the peak while a child reads the file; -1 when the child could
+// not measure it, -2 when a read threw.
+qint64 peakRiseOfReading(const QString &path, const QString &warmUp)
+{
+    const auto readModel = [](const QString &file) -> std::optional<bool> {
+        const Kx5File model = readKx5File(file);
+        // The model is whole when the peak is read.
+        if (model.root.isEmpty())
+            return std::nullopt;
+        return true;
+    };
+    return peakRiseInChild(path, warmUp, readModel).rise;
 }
 
 struct Shape
@@ -108,16 +141,24 @@ struct Shape
     double bound; // bytes of memory per byte of file
 };
 
-QString writeShape(const QString &path, const Shape &shape, qint64 size)
+// Writes the shape's element over and over until the file has about `size`
+// bytes; `elements`, when given, is told how many were written.
+QString writeShape(const QString &path, const Shape &shape, qint64 size, qint64 *elements = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
     file.write("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<KX5 version=\"2.1\"><GoodsList>" +
                shape.head);
-    const QByteArray run = shape.element.repeated(qsizetype(64 << 10) / shape.element.size());
-    for (qint64 written = 0; written < size; written += run.size())
+    const qsizetype perRun = qsizetype(64 << 10) / shape.element.size();
+    const QByteArray run = shape.element.repeated(perRun);
+    qint64 count = 0;
+    for (qint64 written = 0; written < size; written += run.size()) {
         file.write(run);
+        count += perRun;
+    }
+    if (elements)
+        *elements = count;
     file.write(shape.tail + "</GoodsList></KX5>\n");
     return file.error() == QFileDevice::NoError ? path : QString();
 }
@@ -177,6 +218,71 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
                         double(fileSize) / (1 << 20), perByte);
             EXPECT_LE(perByte, shape.bound);
         }
+    }
+}
+
+// A file of millions of faulty elements: the check keeps the lines of the
+// first faults and counts the others, so reading and checking the file costs
+// a small multiple of its size, and the count is every fault of the file.
+TEST(Kx5CheckMemory, AFileOfFaultyElementsIsCheckedInASmallMultipleOfItsSizeAndItsFaultsCounted)
+{
+    if (statusBytes("VmHWM:") < 0 || !QFile::exists(u"/proc/self/clear_refs"_s))
+        GTEST_SKIP() << "no peak memory to read here";
+    const QString dir = testsupport::freshDir(u"kx5checkmemory"_s);
+    const struct
+    {
+        Shape shape;
+        qint64 faultsEach; // lines the check gives each element
+    } cases[] = {
+        // "id" and "name".
+        {{"goods", "<Store>", "<Goods/>\n", "</Store>", 4}, 2},
+        // "id", "parent_id" and "name".
+        {{"sections", "<Catalogue>", "<Topic/>\n", "</Catalogue>", 4}, 3},
+        {{"values of one characteristic", "<Feature><Info id=\"1\" parent_id=\"0\" name=\"a\">", "<Value/>\n",
+          "</Info></Feature>", 4},
+         2},
+        // "icon_file", "id" and "name".
+        {{"goods with a bare picture", "<Store>", "<Goods><Icon/></Goods>\n", "</Store>", 4}, 3},
+        // "id", "name" and "template_type": the shape the reader holds at its dearest.
+        {{"goods with a bare description", "<Store>", "<Goods><Appendix/></Goods>\n", "</Store>", 4}, 3},
+        // Only "topic_id" of each place.
+        {{"places of one goods", "<Store><Goods id=\"1\" name=\"g\"><GoodsCatalogue>", "<Place/>\n",
+          "</GoodsCatalogue></Goods></Store>", 4},
+         1},
+    };
+    struct Found
+    {
+        qsizetype kept;
+        qint64 notKept;
+    };
+    const auto readAndCheck = [](const QString &path) -> std::optional<Found> {
+        const Kx5File file = readKx5File(path);
+        const Kx5CheckLog log = checkKx5File(file);
+        return Found{log.lines.size(), log.notKept};
+    };
+    for (const auto &[shape, faultsEach] : cases) {
+        // The reader's size: smaller, what earlier tests left in the heap moves
+        // the figure by most of a byte per byte. Unbounded lines would cost
+        // tens of bytes per byte.
+        const qint64 size = qint64(24) << 20;
+        SCOPED_TRACE(shape.what);
+        qint64 elements = 0;
+        const QString path = writeShape(dir + u"/shape.xml"_s, shape, size, &elements);
+        const QString warmUp = writeShape(dir + u"/small.xml"_s, shape, 1);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_FALSE(warmUp.isEmpty());
+        const qint64 fileSize = QFile(path).size();
+        const Measured<Found> baseline = peakRiseInChild(warmUp, warmUp, readAndCheck);
+        const Measured<Found> measured = peakRiseInChild(path, warmUp, readAndCheck);
+        ASSERT_GE(baseline.rise, 0) << "the child could not check the small file or its peak";
+        ASSERT_GE(measured.rise, 0) << "the child could not check the file or its peak";
+        const double perByte = double(measured.rise - baseline.rise) / double(fileSize);
+        std::printf("  %-36s %5.1f MB: %5.2f bytes of memory per byte of file, %lld faults\n", shape.what,
+                    double(fileSize) / (1 << 20), perByte,
+                    qint64(measured.found.kept) + measured.found.notKept);
+        EXPECT_LE(perByte, shape.bound);
+        EXPECT_EQ(measured.found.kept, kKeptFaultLines);
+        EXPECT_EQ(measured.found.notKept, faultsEach * elements - kKeptFaultLines);
     }
 }
 
