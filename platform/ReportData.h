@@ -43,6 +43,7 @@ struct ReportDataSet
 struct ReportData
 {
     // Plain values by name ({{Curr}}), escaped where the template places them.
+    // {{#Curr}}...{{/Curr}} shows its text only when the value is not empty.
     QList<std::pair<QString, QString>> variables;
     std::vector<ReportDataSet> sets;
     // Named parts of a template ({{#HeaderPart}}...{{/HeaderPart}}): false

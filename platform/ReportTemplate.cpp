@@ -78,8 +78,12 @@ class TreeContext : public mstch::basic_context<std::string>
 public:
     explicit TreeContext(const platform::ReportData &data) : m_data(data)
     {
+        // An empty value places nothing and counts as absent in a section, so
+        // that a template writes "Цена{{#Curr}}, {{Curr}}{{/Curr}}" without a
+        // comma left over when the shop has no currency name yet (the engine
+        // itself takes every string, even an empty one, for true).
         for (const auto &[name, value] : data.variables)
-            m_variables.emplace(utf8(name), mstch::data(utf8(value)));
+            m_variables.emplace(utf8(name), value.isEmpty() ? mstch::data(false) : mstch::data(utf8(value)));
         for (const auto &[name, shown] : data.objects)
             m_variables.emplace(utf8(name), mstch::data(shown));
     }

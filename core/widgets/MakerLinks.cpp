@@ -14,8 +14,7 @@ namespace core {
 
 void openMakerPage(QStringView address)
 {
-    // What the desktop makes of it is its own affair.
-    platform::openWithDesktop(QUrl(address.toString()));
+    platform::openAddress(QUrl(address.toString()));
 }
 
 void openDataDocument(QStringView name)

@@ -2,7 +2,7 @@
 
 // The maker's site, its support page and the documents every program ships
 // (the user manual and the licence agreement in the read-only data folder),
-// opened through the desktop (platform::openWithDesktop) by the "Справка"
+// opened through the desktop (platform/ui/DesktopOpener.h) by the "Справка"
 // menus of all the programs.
 
 #include <QStringView>
@@ -14,7 +14,8 @@ inline constexpr QStringView kSupportPage = u"https://korvex.example/support/";
 inline constexpr QStringView kHelpFile = u"help.html";
 inline constexpr QStringView kLicenseFile = u"license.html";
 
-// Hands the address to the desktop's browser.
+// Hands the address to the desktop's browser; a desktop without one is said
+// with the address to copy (platform::Failure, see platform::openAddress).
 void openMakerPage(QStringView address);
 
 // A document of the data folder, opened with the desktop's viewer. A missing

@@ -44,6 +44,23 @@ void openLocalFile(const QString &path)
         throw Failure(notOpenedText(path));
 }
 
+QString addressNotOpenedText(const QUrl &address)
+{
+    if (address.scheme().compare(u"mailto"_s, Qt::CaseInsensitive) == 0)
+        return u"Не удалось написать письмо по адресу \"%1\": не найдена почтовая программа.\n"
+               u"Скопируйте адрес из этого сообщения в свою почтовую программу."_s.arg(address.path());
+    // A password in the address stays off the screen: the browser asks for it.
+    return u"Не удалось открыть адрес \"%1\": не найдена программа для просмотра веб-страниц.\n"
+           u"Скопируйте адрес из этого сообщения и откройте его в браузере."_s.arg(
+               address.toDisplayString(QUrl::RemovePassword));
+}
+
+void openAddress(const QUrl &address)
+{
+    if (!openWithDesktop(address))
+        throw Failure(addressNotOpenedText(address));
+}
+
 void setDesktopOpener(std::function<bool(const QUrl &)> replacement)
 {
     opener() = std::move(replacement);
@@ -67,7 +84,8 @@ bool openMailTo(const QString &address)
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address);
-    return openWithDesktop(url);
+    openAddress(url);
+    return true;
 }
 
 bool isWebPageAddress(const QString &address)
@@ -81,7 +99,8 @@ bool openWebPage(const QString &address)
 {
     if (!isWebPageAddress(address))
         return false;
-    return openWithDesktop(QUrl(address.trimmed(), QUrl::StrictMode));
+    openAddress(QUrl(address.trimmed(), QUrl::StrictMode));
+    return true;
 }
 
 } // namespace platform

@@ -12,7 +12,8 @@
 
 namespace platform {
 
-// Hands the address to the desktop. False when the desktop refused it.
+// Hands the address to the desktop. False when the desktop refused it, which
+// the caller must say: openLocalFile and openAddress below do.
 bool openWithDesktop(const QUrl &url);
 
 // Opens a file or folder of this computer with the program the desktop keeps
@@ -23,6 +24,15 @@ bool openWithDesktop(const QUrl &url);
 void openLocalFile(const QString &path);
 // The text of that failure.
 QString notOpenedText(const QString &path);
+
+// Opens an address (a page of the shop or of the maker in the browser, a
+// letter in the mail program). When the desktop has no program for it, or
+// refuses, throws platform::Failure that shows the address, so that the user
+// can copy it from the message and open it by hand: run it inside
+// platform::guarded, as openLocalFile.
+void openAddress(const QUrl &address);
+// The text of that failure.
+QString addressNotOpenedText(const QUrl &address);
 
 // Replaces what openWithDesktop does (tests record the address); an empty
 // function brings the desktop back.
@@ -37,13 +47,14 @@ void setDesktopOpener(std::function<bool(const QUrl &)> opener);
 // blanks or control characters, and not empty.
 bool isPlainMailAddress(const QString &address);
 // Writes to the address with the desktop's mail program; false (nothing
-// opened) when the address is not plain or the desktop refused it.
+// opened) when the address is not plain. A desktop that refuses it is said as
+// openAddress says it.
 bool openMailTo(const QString &address);
 
 // True for an absolute http or https address with a host.
 bool isWebPageAddress(const QString &address);
 // Opens the page in the browser; false (nothing opened) when the address is
-// not a web page's or the desktop refused it.
+// not a web page's. A desktop that refuses it is said as openAddress says it.
 bool openWebPage(const QString &address);
 
 } // namespace platform

@@ -257,12 +257,18 @@ void UploadPlan::tick()
         return;
     emit busyChanged(true);
     if (m_abort) {
-        for (int row = m_step; row < kPlanRows; ++row)
-            setImage(row, RowImage::Aborted);
+        // A header whose rows did not all run ends aborted with them, not running.
+        for (int row = 0; row < kPlanRows; ++row) {
+            if (row >= m_step || m_images[row] == RowImage::Running)
+                setImage(row, RowImage::Aborted);
+        }
         m_step = kFinishStep;
     }
+    // The check of the last run belongs to an update: a full reload has nothing
+    // to check, and a tick there would say that something had been checked.
+    const bool skipped = m_step == 0 && m_options.loadType != LoadType::Update;
     if (m_step < kFinishStep)
-        setImage(m_step, RowImage::Running);
+        setImage(m_step, skipped ? RowImage::Skipped : RowImage::Running);
 
     const int step = m_step;
     // Each step's gauge starts empty, also while its first request is waiting.
@@ -284,7 +290,7 @@ void UploadPlan::tick()
     }
 
     emit busyChanged(false);
-    if (m_step >= 0 && m_step < kFinishStep && !isHeaderRow(m_step))
+    if (m_step >= 0 && m_step < kFinishStep && !isHeaderRow(m_step) && !(skipped && m_step == 0))
         setImage(m_step, RowImage::Done);
     if (m_step == 3)
         setImage(1, RowImage::Done);

@@ -79,7 +79,9 @@ bool searchPageSectionExists(const QSqlDatabase &db);
 // The rows of the plan and their pictures in the shared indicator list.
 inline constexpr int kPlanRows = 11;
 inline constexpr int kFinishStep = 11;
-enum class RowImage { Waiting = 4, Running = 5, Aborted = 6, Done = 7 };
+// Skipped has no picture: its row is no part of this run (the check of the
+// last run in a full reload), and the window greys it.
+enum class RowImage { Skipped = -1, Waiting = 4, Running = 5, Aborted = 6, Done = 7 };
 // Rows 1, 4 and 7 head the two rows after them and do no work.
 constexpr bool isHeaderRow(int row) { return row == 1 || row == 4 || row == 7; }
 QString planRowCaption(int row);

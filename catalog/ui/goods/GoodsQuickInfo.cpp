@@ -48,10 +48,10 @@ core::db::GridColumn listColumn(const QString &field, const QString &title, int 
     return column;
 }
 
-void openAddress(const QLineEdit *edit)
+void openAddress(QLineEdit *edit)
 {
     if (!edit->text().isEmpty())
-        platform::openWithDesktop(QUrl(edit->text()));
+        platform::guarded(edit, [edit] { platform::openAddress(QUrl(edit->text())); });
 }
 
 } // namespace

@@ -167,7 +167,8 @@ PartnerCatalogPage::PartnerCatalogPage(StorefrontPageContext &shared, QWidget *p
 
     // The grid's pop-up menu: the copies, the account operation and the columns.
     QAction *mailTo = makeAction(u"APartnerMailTo"_s, u"Написать по E-mail"_s);
-    connect(mailTo, &QAction::triggered, this, &PartnerCatalogPage::APartnerMailToExecute);
+    connect(mailTo, &QAction::triggered, this,
+            [this] { platform::guarded(owner(), [this] { APartnerMailToExecute(); }); });
     const QList<std::pair<QString, QString>> copies{{u"ACopyID"_s, u"id"_s},
                                                     {u"ACopyLogin"_s, u"login"_s},
                                                     {u"ACopyPass"_s, u"pass"_s},

@@ -198,7 +198,8 @@ PartnerStatPage::PartnerStatPage(StorefrontPageContext &shared, QWidget *parent)
                 title());
             return;
         }
-        platform::openWebPage(page);
+        platform::guarded(
+            owner(), [&page] { platform::openWebPage(page); }, title());
     });
 
     // "Суммарно по дням", "Суммарно по месяцам"

@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -43,11 +42,6 @@ namespace core {
 namespace hub {
 
 namespace {
-
-void open(const QUrl &url)
-{
-    platform::openWithDesktop(url);
-}
 
 void setStatus(TFMain &main, const QString &text)
 {
@@ -123,7 +117,7 @@ void ACalcExecute(TFMain &main)
 
 void AEditPriceTemplExecute(TFMain &main)
 {
-    open(QUrl::fromLocalFile(QDir(main.openShop().folder).filePath(u"XLReport"_s)));
+    platform::openLocalFile(QDir(main.openShop().folder).filePath(u"XLReport"_s));
 }
 
 // The help actions are the program object's; a main window made without one

@@ -400,7 +400,7 @@ void ArchiveOrderActions::openLink(bool invoice)
             archiveTitle(m_panel));
         return;
     }
-    platform::openWithDesktop(url);
+    platform::openAddress(url);
 }
 
 void ArchiveOrderActions::AInvoiceOrderExecute()

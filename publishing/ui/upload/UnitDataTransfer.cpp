@@ -36,7 +36,8 @@ namespace {
 
 const QString kCaption = u"Отправка данных"_s;
 
-// The plan's row pictures: waiting, running, aborted, done.
+// The plan's row pictures: waiting, running, aborted, done; a skipped row an
+// empty one of the same size, so that its caption stays in line.
 QIcon rowIcon(RowImage image)
 {
     static QHash<int, QIcon> cache;
@@ -48,6 +49,8 @@ QIcon rowIcon(RowImage image)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (image) {
+    case RowImage::Skipped:
+        break;
     case RowImage::Waiting:
         p.setPen(QPen(QColor(150, 150, 150), 1.5));
         p.setBrush(QColor(235, 235, 235));
@@ -243,8 +246,11 @@ void TFDataTransfer::setShop(const core::OpenShop &shop)
         this);
     m_plan->setPasswordAsker(shop.name, platform::passwordAsker(this));
     connect(m_plan, &UploadPlan::rowImageChanged, this, [this](int index, RowImage image) {
-        if (QTreeWidgetItem *item = row(index))
+        if (QTreeWidgetItem *item = row(index)) {
             item->setIcon(0, rowIcon(image));
+            // A row no part of this run is greyed.
+            item->setDisabled(image == RowImage::Skipped);
+        }
     });
     // Each step is a long job: busy cursor, the gauge and the elapsed time
     // every 50 ms, and events let through at that pace so that "Прервать"

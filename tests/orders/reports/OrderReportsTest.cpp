@@ -7,9 +7,13 @@
 #include "core/sql/SqlGridModel.h"
 #include "orders/archive/ArchiveLists.h"
 #include "orders/reports/OrderReports.h"
+#include "platform/Paths.h"
+#include "platform/ReportTemplate.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -196,6 +200,39 @@ TEST_F(OrderReports, ProgressCountsTheOrdersAndAnAbortStopsTheWork)
     });
     ASSERT_FALSE(steps.isEmpty());
     EXPECT_EQ(steps.last(), (std::pair<qint64, qint64>{3, 3}));
+}
+
+// Before the desk has its first catalogue the shop's currency has no name: the
+// shipped templates' headings then read "Цена", not "Цена," with nothing after.
+TEST_F(OrderReports, ShippedTemplatesLeaveNoCommaBeforeAMissingCurrencyName)
+{
+    QSqlDatabase db = fixture();
+    const QString folder = QDir(platform::Paths::dataDir()).filePath(u"FR"_s);
+    const QString serviceSheet = reports::serviceSheetPath(folder);
+    QStringList pages{serviceSheet};
+    for (const QString &name : reports::aggregateTemplates(folder))
+        pages << QDir(reports::aggregateTemplatesFolder(folder)).filePath(name);
+    ASSERT_GE(pages.size(), 4) << folder.toStdString();
+    // A comma right before a cell's or a line's end.
+    static const QRegularExpression dangling(u",\\s*</"_s);
+    for (const QString &currency : {QString(), u"руб."_s}) {
+        const reports::ReportTexts shown{.currency = currency, .softName = texts.softName};
+        const reports::ReportSource listed = listedBy(db, {}, Qt::AscendingOrder, 2);
+        const platform::ReportData service = reports::serviceSheetData(db, listed, shown);
+        const platform::ReportData aggregate = reports::aggregateReportData(db, listed, shown);
+        for (const QString &path : pages) {
+            SCOPED_TRACE(QFileInfo(path).fileName().toStdString() + " [" + currency.toStdString() + "]");
+            const QString page = platform::fillReportTemplate(platform::readReportTemplate(path),
+                                                              path == serviceSheet ? service : aggregate);
+            const QRegularExpressionMatch match = dangling.match(page);
+            EXPECT_FALSE(match.hasMatch()) << page.mid(match.capturedStart() - 40, 60).toStdString();
+            EXPECT_EQ(page.contains(u"руб."_s), !currency.isEmpty());
+        }
+    }
+    const QString named = platform::fillReportTemplate(
+        platform::readReportTemplate(serviceSheet),
+        reports::serviceSheetData(db, listedBy(db, {}, Qt::AscendingOrder, 2), texts));
+    EXPECT_TRUE(named.contains(u"Цена, руб.</th>"_s));
 }
 
 TEST(OrderReportTemplates, HtmlFilesAreListedInRussianNameOrderAndOldReportFilesNever)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -108,6 +110,31 @@ TEST(DesktopOpener, AFileTheDesktopCannotOpenIsNamedWithItsFolder)
     platform::setDesktopOpener({});
     EXPECT_TRUE(said.contains(u"Не удалось открыть файл \"Отчет.pdf\""_s)) << said.toStdString();
     EXPECT_TRUE(said.contains(QDir::toNativeSeparators(dir.path()))) << said.toStdString();
+}
+
+TEST(DesktopOpener, AnAddressTheDesktopCannotOpenIsShownForTheUserToCopy)
+{
+    platform::setDesktopOpener([](const QUrl &) { return false; });
+    const auto said = [](const std::function<void()> &open) {
+        try {
+            open();
+        } catch (const platform::Failure &failure) {
+            return failure.message();
+        }
+        return QString();
+    };
+    const QString page = said([] { platform::openWebPage(u"https://shop.example/goods.php?id=12"_s); });
+    const QString letter = said([] { platform::openMailTo(u"buyer@example.ru"_s); });
+    const QString guarded =
+        said([] { platform::openAddress(QUrl(u"http://admin:Secret7@shop.example/dir.php?id=3"_s)); });
+    platform::setDesktopOpener({});
+
+    EXPECT_TRUE(page.startsWith(u"Не удалось открыть адрес \"https://shop.example/goods.php?id=12\""_s))
+        << page.toStdString();
+    EXPECT_TRUE(letter.startsWith(u"Не удалось написать письмо по адресу \"buyer@example.ru\""_s))
+        << letter.toStdString();
+    EXPECT_TRUE(guarded.contains(u"\"http://admin@shop.example/dir.php?id=3\""_s)) << guarded.toStdString();
+    EXPECT_FALSE(guarded.contains(u"Secret7"_s));
 }
 
 TEST(PrintDialog, TheAnsweredDialogPrintsIntoTheChosenFileAndACancelPrintsNothing)

@@ -21,7 +21,8 @@ using dbtest::exec;
 
 namespace {
 
-constexpr RowImage W = RowImage::Waiting, R = RowImage::Running, A = RowImage::Aborted, D = RowImage::Done;
+constexpr RowImage W = RowImage::Waiting, R = RowImage::Running, A = RowImage::Aborted, D = RowImage::Done,
+                   S = RowImage::Skipped;
 
 std::vector<RowImage> rows(const uploadtest::RunResult &result)
 {
@@ -106,7 +107,7 @@ TEST_F(UploadPlanTest, SuccessfulRunWritesPlacementKeysAndEndsInUpdateMode)
 
     const uploadtest::RunResult result = run(LoadType::Full);
     ASSERT_FALSE(result.aborted) << result.messages.join(u'\n').toStdString();
-    EXPECT_EQ(rows(result), std::vector<RowImage>(kPlanRows, D));
+    EXPECT_EQ(rows(result), (std::vector<RowImage>{S, D, D, D, D, D, D, D, D, D, D}));
     EXPECT_EQ(result.messages, QStringList{u"information: "_s + completedText()});
     EXPECT_EQ(result.loadTypeAfter, LoadType::Update);
     EXPECT_EQ(dbtest::scalar(m_db, u"SELECT key_value FROM shop_values WHERE key_name = 'index_how_news'"_s),
@@ -117,6 +118,29 @@ TEST_F(UploadPlanTest, SuccessfulRunWritesPlacementKeysAndEndsInUpdateMode)
     const QJsonArray stored = QJsonDocument::fromJson(standIn().control("GET", "store/tables"))
                                   .object().value(u"shop_values"_s).toObject().value(u"rows"_s).toArray();
     EXPECT_TRUE(stored.contains(QJsonArray{u"order_set_num"_s, u"True"_s}));
+}
+
+// The check of the last run is an update's own: a full reload shows its row
+// skipped, never ticked; an update ticks it.
+TEST_F(UploadPlanTest, TheCheckOfTheLastRunIsTickedOnlyInAnUpdate)
+{
+    QList<RowImage> firstRow; // every picture row 0 was given
+    m_prepare = [&firstRow](UploadPlan &plan) {
+        QObject::connect(&plan, &UploadPlan::rowImageChanged, &plan, [&firstRow](int row, RowImage image) {
+            if (row == 0)
+                firstRow.append(image);
+        });
+    };
+    const uploadtest::RunResult full = run(LoadType::Full);
+    ASSERT_FALSE(full.aborted);
+    EXPECT_EQ(full.rows[0], S);
+    EXPECT_FALSE(firstRow.contains(R)) << "not shown running either";
+
+    firstRow.clear();
+    const uploadtest::RunResult update = run(LoadType::Update);
+    ASSERT_FALSE(update.aborted) << update.messages.join(u'\n').toStdString();
+    EXPECT_EQ(rows(update), std::vector<RowImage>(kPlanRows, D));
+    EXPECT_TRUE(firstRow.contains(R));
 }
 
 TEST_F(UploadPlanTest, UnreadablePlacementListEndsTheRunAsAborted)
@@ -149,13 +173,16 @@ TEST_F(UploadPlanTest, FailuresAndAbortsMarkTheRows)
         };
     };
     const Case cases[] = {
-        // The failed step's row aborts; the one before it is done, its header left running.
-        {"GET_DIR_FILES fails", failing("GET_DIR_FILES"), -1, {D, D, D, D, R, D, A, A, A, A, A}},
-        {"LOCK_SHOP fails", failing("LOCK_SHOP"), -1, {D, D, D, D, D, D, D, R, A, A, A}},
-        {"UNLOCK_SHOP fails", failing("UNLOCK_SHOP"), -1, {D, D, D, D, D, D, D, R, A, A, A}},
-        {"UNPACK_FILES fails", failing("UNPACK_FILES"), -1, {D, D, D, D, D, D, D, R, D, A, A}},
+        // The failed step's row aborts, and its header with it; the row before it is done.
+        // A full reload skips the check of the last run.
+        {"GET_DIR_FILES fails", failing("GET_DIR_FILES"), -1, {S, D, D, D, A, D, A, A, A, A, A}},
+        {"LOCK_SHOP fails", failing("LOCK_SHOP"), -1, {S, D, D, D, D, D, D, A, A, A, A}},
+        {"UNLOCK_SHOP fails", failing("UNLOCK_SHOP"), -1, {S, D, D, D, D, D, D, A, A, A, A}},
+        {"UNPACK_FILES fails", failing("UNPACK_FILES"), -1, {S, D, D, D, D, D, D, A, D, A, A}},
         // "Прервать" during step 5: the packets are completed, the rest aborts.
-        {"abort in step 5", {}, 5, {D, D, D, D, R, D, A, A, A, A, A}},
+        {"abort in step 5", {}, 5, {S, D, D, D, A, D, A, A, A, A, A}},
+        // During step 2: the preparation's header aborts too.
+        {"abort in step 2", {}, 2, {S, A, D, A, A, A, A, A, A, A, A}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +221,7 @@ TEST_F(UploadPlanTest, LeftoverFileInTempReloadsInFullWithTheKeptServerList)
     const uploadtest::RunResult result = run(LoadType::Update);
     ASSERT_FALSE(result.aborted);
     EXPECT_EQ(result.messages.first(), u"warning: "_s + interruptedText());
+    EXPECT_EQ(result.rows[0], D) << "the check ran, and found the leftover";
     EXPECT_EQ(calls("GET_DIR_FILES"), 0); // the kept list stays in use
     EXPECT_EQ(calls("KILL_FILES"), 1);    // and names the file the shop lacks
     // Sent as in full mode: the storefront, emptied, holds the whole shop again.

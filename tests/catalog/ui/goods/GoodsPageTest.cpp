@@ -9,6 +9,7 @@
 #include "catalog/ui/goods/UnitSortType.h"
 #include "core/base/ProgramIni.h"
 #include "core/widgets/DataGrid.h"
+#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/KeptWindow.h"
 
@@ -266,6 +267,33 @@ TEST_F(GoodsPageTest, AddressesOfSectionAndGoods)
         EXPECT_EQ(child<QLineEdit>(page.get(), "LETopicURL")->text(), c.section);
         EXPECT_EQ(child<QLineEdit>(page.get(), "LEGoodsURL")->text(), c.goods);
     }
+}
+
+TEST_F(GoodsPageTest, AnAddressWithoutABrowserIsSaidWithTheAddressToCopy)
+{
+    QList<QUrl> opened;
+    bool desktopOpens = true;
+    platform::setDesktopOpener([&](const QUrl &url) {
+        opened.append(url);
+        return desktopOpens;
+    });
+    const auto restore = qScopeGuard([] { platform::setDesktopOpener({}); });
+    page->loadSection(1);
+    grid()->selection()->setCurrentRow(0);
+    auto *goodsAddress = child<QLineEdit>(page.get(), "LEGoodsURL");
+    const QString address = u"http://shop.example/goods.php?id=11"_s;
+    ASSERT_EQ(goodsAddress->text(), address);
+
+    QTest::mouseDClick(goodsAddress, Qt::LeftButton);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(address)});
+    EXPECT_TRUE(testsupport::responder().messages().isEmpty()) << testsupport::responder().describe();
+
+    desktopOpens = false;
+    QTest::mouseDClick(child<QLineEdit>(page.get(), "LETopicURL"), Qt::LeftButton);
+    ASSERT_EQ(testsupport::responder().messages().size(), 1) << testsupport::responder().describe();
+    const testsupport::RecordedMessage &said = testsupport::responder().messages().at(0);
+    EXPECT_EQ(said.kind, platform::MessageKind::Error);
+    EXPECT_TRUE(said.text.contains(u"\"http://shop.example/dir.php?id=1\""_s)) << said.text.toStdString();
 }
 
 TEST_F(GoodsPageTest, MarkKeysSelectExactlyTheMatchingGoodsOrClearAndGoToTheFirstRow)

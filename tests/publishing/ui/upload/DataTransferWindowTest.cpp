@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ protected:
 
 testsupport::StandIn *DataTransferWindow::s_standIn = nullptr;
 
-constexpr RowImage R = RowImage::Running, A = RowImage::Aborted, D = RowImage::Done;
+constexpr RowImage A = RowImage::Aborted, D = RowImage::Done, S = RowImage::Skipped;
 
 TEST_F(DataTransferWindow, SuccessClosesTheWindowAndKeepsUpdateMode)
 {
@@ -154,7 +155,11 @@ TEST_F(DataTransferWindow, SuccessClosesTheWindowAndKeepsUpdateMode)
     EXPECT_TRUE(child<QCheckBox>(m_window.get(), "CBAutoPriceList")->isEnabled());
 
     runToEnd();
-    EXPECT_EQ(rows(), std::vector<RowImage>(kPlanRows, D));
+    // A full reload has no last run to check: that row is greyed, not ticked.
+    EXPECT_EQ(rows(), (std::vector<RowImage>{S, D, D, D, D, D, D, D, D, D, D}));
+    auto *plan = child<QTreeWidget>(m_window.get(), "TVPlan");
+    EXPECT_TRUE(plan->topLevelItem(0)->isDisabled());
+    EXPECT_FALSE(plan->topLevelItem(1)->isDisabled());
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{completedText()});
     EXPECT_EQ(testsupport::responder().messages().first().caption, u"Отправка данных"_s);
@@ -202,7 +207,8 @@ TEST_F(DataTransferWindow, AbortDuringStepFiveFinishesThePacketsAndStaysOpen)
     runToEnd();
     EXPECT_FALSE(closedMeanwhile);
     EXPECT_TRUE(m_window->isVisible());
-    EXPECT_EQ(rows(), (std::vector<RowImage>{D, D, D, D, R, D, A, A, A, A, A}));
+    // No row is left running: the header of the steps cut short is aborted with them.
+    EXPECT_EQ(rows(), (std::vector<RowImage>{S, D, D, D, A, D, A, A, A, A, A}));
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{abortedText()});
     expectIdleButtons();
     // The packets were completed and stay for the next run.
@@ -215,7 +221,7 @@ TEST_F(DataTransferWindow, FailingDirectoryListingAbortsFromStepSix)
     s_standIn->queue(testsupport::ScriptedReply::raw("PHP_ERROR listing failed"));
     m_window->show();
     runToEnd();
-    EXPECT_EQ(rows(), (std::vector<RowImage>{D, D, D, D, R, D, A, A, A, A, A}));
+    EXPECT_EQ(rows(), (std::vector<RowImage>{S, D, D, D, A, D, A, A, A, A, A}));
     EXPECT_EQ(testsupport::responder().messageTexts(),
               (QStringList{u"Ошибка при выполнении скрипта: listing failed"_s, abortedText()}));
     expectIdleButtons();
@@ -290,7 +296,9 @@ TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefro
     EXPECT_EQ(local(u"SELECT active FROM store WHERE id = 11"_s).toInt(), 0);
     EXPECT_EQ(local(u"SELECT active FROM store WHERE id = 12"_s).toInt(), 1);
     EXPECT_EQ(local(u"SELECT multiplex FROM currency WHERE id = 2"_s).toDouble(), 31.5);
+    // The second run is an update: its check of the last run is ticked too.
     EXPECT_EQ(rows(), std::vector<RowImage>(kPlanRows, D));
+    EXPECT_FALSE(child<QTreeWidget>(m_window.get(), "TVPlan")->topLevelItem(0)->isDisabled());
     // The upload took the channel back from the update window.
     EXPECT_EQ(m_log->StatusButton, child<QToolButton>(m_window.get(), "TBServer"));
     EXPECT_EQ(core::ReadShopIni(m_shop.folder, u"DataTransfer"_s, u"PriceListUpdate"_s), u"True"_s);
