@@ -3,7 +3,6 @@
 #include "exchange/kx5/Kx5Values.h"
 
 #include <QLocale>
-#include <QMultiHash>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -30,14 +29,6 @@ QString faultsNoun(qint64 count)
 class Checker
 {
 public:
-    explicit Checker(const Kx5File &file)
-    {
-        for (const RefusedName &refused : file.refusedNames) {
-            if (refused.attribute != u"icon_file"_s) // a refused icon_file is missing from its Icon
-                m_refused.insert(refused.where, refused.attribute);
-        }
-    }
-
     // Checks one demanded attribute.
     template <typename Where>
     bool demand(const Attributes &attributes, Element element, const char *name, const Where &where)
@@ -60,18 +51,18 @@ public:
             fault("id", where);
     }
 
-    // The picture file of an Icon, and the source and frame names the reader refused.
+    // The picture file of an Icon, and the source and frame names the reader
+    // refused: left out of the Icon, they would pass as "none". A refused
+    // icon_file is missing, which its demand names.
     template <typename Where> void icon(const Held<Icon> &icon, const Where &where)
     {
         if (!icon)
             return;
         demand(icon->attributes, Element::Icon, "icon_file", where);
-        if (m_refused.isEmpty())
-            return;
-        const QList<QString> refused = m_refused.values(where());
-        // values() lists the latest first; the reader met base_file before border_file.
-        for (qsizetype i = refused.size() - 1; i >= 0; --i)
-            fault(refused.at(i).toLatin1().constData(), where);
+        if (icon->refused.testFlag(RefusedName::BaseFile))
+            fault("base_file", where);
+        if (icon->refused.testFlag(RefusedName::BorderFile))
+            fault("border_file", where);
     }
 
     template <typename Where> void fault(const char *attribute, const Where &where)
@@ -84,9 +75,6 @@ public:
     }
 
     Kx5CheckLog m_log;
-
-private:
-    QMultiHash<QString, QString> m_refused;
 };
 
 // The text of an element's place, as a `where` of the checks: "<Goods> #12".
@@ -107,7 +95,7 @@ QStringList Kx5CheckLog::shownLines() const
 
 Kx5CheckLog checkKx5File(const Kx5File &file, const platform::Progress &progress)
 {
-    Checker c(file);
+    Checker c;
     QSet<qint64> seen;
 
     for (qsizetype i = 0; i < file.infos.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFlags>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -157,12 +158,28 @@ private:
     T *m_value = nullptr;
 };
 
+// A picture name of the file that the reader would not use: one that is not a
+// plain file name, or whose file lies outside its folder.
+enum class RefusedName : quint8 {
+    IconFile = 1u << 0,   // "icon_file"
+    BaseFile = 1u << 1,   // "base_file"
+    BorderFile = 1u << 2, // "border_file"
+};
+Q_DECLARE_FLAGS(RefusedNames, RefusedName)
+Q_DECLARE_OPERATORS_FOR_FLAGS(RefusedNames)
+
 // The picture of a characteristic value, a section, a goods or a description
 // picture: the file in "shop_files" and, in an export with source pictures, the
 // settings it was made with and its source and frame files in "base_files".
 struct Icon
 {
     Attributes attributes;
+    // The names the reader left out of `attributes`, for the import's check
+    // to name at this picture. A mark on the picture rather than a list of
+    // the file's refusals: a file of a million refused names then costs no
+    // more than its pictures (the smallest block the allocator gives a picture
+    // has room for the mark).
+    RefusedNames refused;
     friend bool operator==(const Icon &, const Icon &) = default;
 };
 
@@ -389,21 +406,6 @@ private:
 Q_DECLARE_TYPEINFO(exchange::kx5::Goods, Q_RELOCATABLE_TYPE);
 namespace exchange::kx5 {
 
-// A picture name of the file that the reader would not use: one that is not a
-// plain file name, or whose file lies outside its folder. `where` says which
-// element holds it ("<Icon>, <Goods> #3"), for the import's report.
-struct RefusedName
-{
-    QString attribute; // "icon_file", "base_file" or "border_file"
-    QString name;
-    QString where;
-    friend bool operator==(const RefusedName &, const RefusedName &) = default;
-};
-
-} // namespace exchange::kx5
-Q_DECLARE_TYPEINFO(exchange::kx5::RefusedName, Q_RELOCATABLE_TYPE);
-namespace exchange::kx5 {
-
 struct Kx5File
 {
     Attributes root;      // `KX5`: version, generate
@@ -413,8 +415,6 @@ struct Kx5File
     QList<Goods> goods;
     QList<Attributes> currencies;
     QList<Attributes> providers;
-    // Filled by the reader; the refused attribute is left out of its element.
-    QList<RefusedName> refusedNames;
     friend bool operator==(const Kx5File &, const Kx5File &) = default;
 };
 

@@ -83,46 +83,43 @@ template <typename T> void squeezeSmall(QList<T> &list)
 class Reader
 {
 public:
-    Reader(Kx5File &file, const QString &pictureFolder)
-        : m_file(file), m_folder(pictureFolder), m_shopFiles(QDir(pictureFolder).filePath(u"shop_files"_s)),
+    explicit Reader(const QString &pictureFolder)
+        : m_folder(pictureFolder), m_shopFiles(QDir(pictureFolder).filePath(u"shop_files"_s)),
           m_baseFiles(QDir(pictureFolder).filePath(u"base_files"_s))
     {
     }
 
-    // `where` makes the text naming the element, only when a name is refused.
-    template <typename Where> Held<Icon> icon(const pugi::xml_node &owner, const Where &where)
+    Held<Icon> icon(const pugi::xml_node &owner)
     {
         const pugi::xml_node element = owner.child("Icon");
         if (!element)
             return std::nullopt;
         Icon icon{attributesOf(element)};
-        checkName(icon.attributes, "icon_file", m_shopFiles, true, where);
-        checkName(icon.attributes, "base_file", m_baseFiles, true, where);
-        checkName(icon.attributes, "border_file", m_baseFiles, false, where);
+        checkName(icon, "icon_file", RefusedName::IconFile, m_shopFiles, true);
+        checkName(icon, "base_file", RefusedName::BaseFile, m_baseFiles, true);
+        checkName(icon, "border_file", RefusedName::BorderFile, m_baseFiles, false);
         return icon;
     }
 
 private:
-    // Leaves a picture name out of the element, and lists it, when it is not
-    // a name the program would read. An empty `base_file` or `border_file`
-    // means "none" and stays.
-    template <typename Where>
-    void checkName(Attributes &attributes, const char *name, const PictureFolder &subFolder, bool codeName,
-                   const Where &where)
+    // Leaves a picture name out of the picture, and marks it refused, when
+    // it is not a name the program would read. An empty `base_file` or
+    // `border_file` means "none" and stays.
+    void checkName(Icon &icon, const char *name, RefusedName mark, const PictureFolder &subFolder,
+                   bool codeName)
     {
-        const std::optional<QString> value = attributes.find(name);
-        if (!value || (value->isEmpty() && std::strcmp(name, "icon_file") != 0))
+        const std::optional<QString> value = icon.attributes.find(name);
+        if (!value || (value->isEmpty() && mark != RefusedName::IconFile))
             return;
         bool fine = codeName ? isCodeFileName(*value) : isPlainFileName(*value);
         if (fine && !m_folder.isEmpty())
             fine = !subFolder.fileFor(*value).isEmpty();
         if (fine)
             return;
-        m_file.refusedNames.append({QString::fromLatin1(name), *value, where()});
-        attributes.remove(name);
+        icon.refused |= mark;
+        icon.attributes.remove(name);
     }
 
-    Kx5File &m_file;
     QString m_folder;
     PictureFolder m_shopFiles, m_baseFiles;
 };
@@ -134,18 +131,14 @@ void setContent(Appendix &appendix, AppendixContent &&content)
         appendix.makeContent() = std::move(content);
 }
 
-Appendix appendixOf(const pugi::xml_node &element, Reader &reader, int goodsNumber)
+Appendix appendixOf(const pugi::xml_node &element, Reader &reader)
 {
     Appendix appendix;
     appendix.attributes = attributesOf(element);
     AppendixContent content;
     const pugi::xml_node images = element.child("Images");
-    int k = 0;
     forEachElement(images, [&](const pugi::xml_node &child) {
-        ++k;
-        content.images.append({attributesOf(child), reader.icon(child, [&] {
-                                   return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber);
-                               })});
+        content.images.append({attributesOf(child), reader.icon(child)});
     });
     forEachElement(element, [&](const pugi::xml_node &child) {
         if (child == images)
@@ -188,7 +181,7 @@ List listNamed(QByteArrayView name)
 class ModelBuilder
 {
 public:
-    ModelBuilder(Kx5File &file, const QString &pictureFolder) : m_file(file), m_reader(file, pictureFolder) {}
+    ModelBuilder(Kx5File &file, const QString &pictureFolder) : m_file(file), m_reader(pictureFolder) {}
 
     // The root's start tag; a wrong version refuses the file once the markup
     // is known good, as a malformed file is refused first.
@@ -251,54 +244,28 @@ public:
     // A characteristic's values come a piece at a time, as a characteristic
     // may hold a million of them: the model's `Info` is made at its start
     // tag and its values added to it piece by piece.
-    void beginInfo(const pugi::xml_node &element)
-    {
-        ++m_infos;
-        m_values = 0;
-        m_file.infos.append(Info{attributesOf(element), {}});
-    }
+    void beginInfo(const pugi::xml_node &element) { m_file.infos.append(Info{attributesOf(element), {}}); }
 
     void values(const pugi::xml_node &piece)
     {
         QList<Value> &values = m_file.infos.last().values;
-        const int n = m_infos;
         forEachElement(piece, [&](const pugi::xml_node &child) {
-            const int k = ++m_values;
-            values.append({attributesOf(child), m_reader.icon(child, [&] {
-                               return u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n);
-                           })});
+            values.append({attributesOf(child), m_reader.icon(child)});
         });
     }
 
     void endInfo() { squeezeSmall(m_file.infos.last().values); }
 
-    // The number the next goods of the file takes, for naming its elements.
-    int nextGoodsNumber() const { return m_goods + 1; }
-
     // A picture of a description read apart from its goods, a piece of the
     // `Images` at a time.
-    void image(QList<Image> &images, const pugi::xml_node &element, int goodsNumber)
+    void image(QList<Image> &images, const pugi::xml_node &element)
     {
-        const qsizetype k = images.size() + 1;
-        images.append({attributesOf(element), m_reader.icon(element, [&] {
-                           return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber);
-                       })});
-    }
-
-    // Where the names refused from now on start, and those names taken out
-    // of the file's list, to be put back in the order a small goods gives.
-    qsizetype refusedCount() const { return m_file.refusedNames.size(); }
-    QList<RefusedName> takeRefused(qsizetype from)
-    {
-        QList<RefusedName> taken = m_file.refusedNames.mid(from);
-        m_file.refusedNames.resize(from);
-        return taken;
+        images.append({attributesOf(element), m_reader.icon(element)});
     }
 
     // Gives the goods just made of a large element what was read of it by
-    // its tags, and puts back the names refused in its description.
-    void finishLargeGoods(std::optional<Appendix> appendix, Rows (&rows)[3],
-                          const QList<RefusedName> &refused)
+    // its tags.
+    void finishLargeGoods(std::optional<Appendix> appendix, Rows (&rows)[3])
     {
         Goods &goods = m_file.goods.last();
         if (appendix)
@@ -309,26 +276,22 @@ public:
             goods.makeParts().places = std::move(rows[1]);
         if (!rows[2].isEmpty())
             goods.makeParts().sets = std::move(rows[2]);
-        m_file.refusedNames.append(refused);
     }
 
 private:
     void topic(const pugi::xml_node &element)
     {
-        const int n = ++m_topics;
-        m_file.topics.append(
-            {attributesOf(element), m_reader.icon(element, [&] { return u"<Icon>, <Topic> #%1"_s.arg(n); })});
+        m_file.topics.append({attributesOf(element), m_reader.icon(element)});
     }
 
     void goods(const pugi::xml_node &element)
     {
-        const int n = ++m_goods;
         Goods goods;
         goods.attributes = attributesOf(element);
-        goods.icon = m_reader.icon(element, [&] { return u"<Icon>, <Goods> #%1"_s.arg(n); });
+        goods.icon = m_reader.icon(element);
         GoodsParts parts;
         if (const pugi::xml_node appendix = element.child("Appendix"))
-            parts.appendix = appendixOf(appendix, m_reader, n);
+            parts.appendix = appendixOf(appendix, m_reader);
         parts.traits = rowsOf(element.child("GoodsFeature"));
         parts.places = rowsOf(element.child("GoodsCatalogue"));
         parts.sets = rowsOf(element.child("GoodsSet"));
@@ -343,7 +306,6 @@ private:
     bool m_wrongVersion = false;
     bool m_seenGoodsList = false;
     unsigned m_seen = 0;
-    int m_infos = 0, m_values = 0, m_topics = 0, m_goods = 0;
 };
 
 // A start tag as the text of an empty element: "<Name a='1'>" becomes
@@ -514,10 +476,6 @@ private:
         bool seenRows[3] = {false, false, false};
         bool seenIcon = false;
         std::optional<Appendix> appendix;
-        // The names refused in the description come after the goods' own
-        // picture, as in a goods read whole.
-        const qsizetype refusedBefore = m_builder.refusedCount();
-        QList<RefusedName> refused;
         content(name, [&](const Token &child) {
             if (keep != Keep::Nothing && !seenIcon && child.name == "Icon") {
                 seenIcon = true;
@@ -527,7 +485,6 @@ private:
             }
             if (keep == Keep::Goods && !appendix && child.name == "Appendix") {
                 appendix = appendixByTags(child);
-                refused = m_builder.takeRefused(refusedBefore);
                 return;
             }
             for (int i = 0; keep == Keep::Goods && i < 3; ++i) {
@@ -545,7 +502,7 @@ private:
         reduced += "</" + name + ">";
         use(parsed(reduced));
         if (keep == Keep::Goods)
-            m_builder.finishLargeGoods(std::move(appendix), rows, refused);
+            m_builder.finishLargeGoods(std::move(appendix), rows);
         --m_depth;
     }
 
@@ -557,7 +514,6 @@ private:
     {
         Appendix appendix;
         appendix.attributes = attributesOf(parsedTag(token.text).document_element());
-        const int goodsNumber = m_builder.nextGoodsNumber();
         bool seenImages = false;
         if (token.selfClosing)
             return appendix;
@@ -567,9 +523,8 @@ private:
                 seenImages = true;
                 (void)parsedTag(child.text);
                 eachPiece(child, Keep::Icon, [&](const pugi::xml_node &piece) {
-                    forEachElement(piece, [&](const pugi::xml_node &image) {
-                        m_builder.image(found.images, image, goodsNumber);
-                    });
+                    forEachElement(
+                        piece, [&](const pugi::xml_node &image) { m_builder.image(found.images, image); });
                 });
                 return;
             }

@@ -43,7 +43,8 @@ private:
 // The model of the file's bytes. With a picture folder, every picture name is
 // checked against it (PictureNames.h): a name that is not a plain file name as
 // the writer makes it, or whose file lies outside "shop_files" or
-// "base_files", is left out of its element and listed in `refusedNames`.
+// "base_files", is left out of its picture and marked in the picture's
+// `refused`.
 // Without one, only the form of the names is checked. Throws Kx5Refused.
 Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder = {});
 

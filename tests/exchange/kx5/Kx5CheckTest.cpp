@@ -75,6 +75,29 @@ TEST(Kx5Check, ListsEveryFaultOfTheFileInTheOrderOfTheListsAndAttributes)
     }));
 }
 
+// A source or frame name the reader refused is named at its own picture, in
+// the check's order of the lists, whatever their order in the file.
+TEST(Kx5Check, ARefusedSourceOrFrameNameIsNamedAtItsPicture)
+{
+    const QString fine = u"icon_file=\"store1.jpg\""_s;
+    const Kx5File file = readKx5(kx5(
+        u"<Store><Goods id=\"1\" name=\"g\"><Icon "_s + fine +
+        u"/><Appendix template_type=\"1\"><Images><Image type=\"0\"><Icon "_s + fine +
+        u"/></Image><Image type=\"0\"><Icon "_s + fine +
+        u" border_file=\"../frame.png\"/></Image></Images></Appendix></Goods></Store>"
+        u"<Catalogue><Topic id=\"1\" parent_id=\"0\" name=\"t\"><Icon "_s +
+        fine + u" base_file=\"../x.jpg\"/></Topic></Catalogue>"
+        u"<Feature><Info id=\"1\" parent_id=\"0\" name=\"i\"><Value id=\"1\" name=\"v\"/>"
+        u"<Value id=\"2\" name=\"w\"><Icon "_s +
+        fine + u" base_file=\"x\" border_file=\"a/b.png\"/></Value></Info></Feature>"_s));
+    EXPECT_EQ(lines(checkKx5File(file).shownLines()), lines({
+        u"Wrong value attribute \"base_file\" for tag <Icon> for <Value> #2 <Info> #1"_s,
+        u"Wrong value attribute \"border_file\" for tag <Icon> for <Value> #2 <Info> #1"_s,
+        u"Wrong value attribute \"base_file\" for tag <Icon>, <Topic> #1"_s,
+        u"Wrong value attribute \"border_file\" for tag <Icon>, <Image> #2, <Goods> #1"_s,
+    }));
+}
+
 TEST(Kx5Check, AFileOfAnEarlierVersionGivesTheVersionLineAlone)
 {
     const QByteArray bytes = kx5(u"<Store><Goods/></Store>"_s, "2.0");

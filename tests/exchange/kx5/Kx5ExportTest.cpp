@@ -1,6 +1,7 @@
 #include "exchange/kx5/Kx5Export.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopFolder.h"
+#include "exchange/kx5/Kx5Check.h"
 #include "exchange/kx5/Kx5Reader.h"
 #include "exchange/kx5/Kx5Writer.h"
 #include "platform/Failure.h"
@@ -88,9 +89,10 @@ TEST_F(Kx5Export, BranchWithSourcePictures)
     // The goods list's progress ends at its row count (1, 2, 3 and 6).
     EXPECT_TRUE(reports.contains(std::pair<qint64, qint64>(4, 4)));
 
-    // What the import reads of it: nothing refused, the same model.
+    // What the import reads of it: nothing refused (the check names every
+    // refused picture name), the same model.
     const Kx5File back = readKx5File(out + u"/goods.xml"_s);
-    EXPECT_TRUE(back.refusedNames.isEmpty());
+    EXPECT_EQ(checkKx5File(back).lines, QStringList());
     EXPECT_EQ(writeKx5(back), written);
 }
 
@@ -200,7 +202,7 @@ TEST(Kx5SampleExport, TheSampleShopsExportIsTheImportsFixture)
     const QByteArray written = readFile(out + u"/sample.xml"_s);
     exchangetest::expectGolden(written, u"../fixtures/sample-kx5/sample.xml"_s);
     const Kx5File file = readKx5File(exchangetest::fixturesDir() + u"/fixtures/sample-kx5/sample.xml"_s);
-    EXPECT_TRUE(file.refusedNames.isEmpty());
+    EXPECT_EQ(checkKx5File(file).lines, QStringList());
     EXPECT_FALSE(file.goods.isEmpty());
     // Its pictures travel beside it, as the import expects them.
     const QString kept = exchangetest::fixturesDir() + u"/fixtures/sample-kx5/files_sample.xml/shop_files"_s;

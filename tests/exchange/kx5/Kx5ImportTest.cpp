@@ -356,11 +356,14 @@ TEST_F(Kx5ImportEdges, LinksAndHiddenNamesInThePackageAreRefused)
     testsupport::writeFile(outside + u"/p1.jpg"_s, "a private file");
     testsupport::writeFile(outside + u"/src.jpg"_s, "a private file");
     testsupport::writeFile(outside + u"/frame.png"_s, "a private file");
+    // The goods' picture names "p1.jpg", "src.jpg" and "frame.png"; its
+    // description's picture names "p1.jpg".
     struct Case
     {
         const char *what;
         std::function<void()> arrange;
-        QStringList refused;
+        RefusedNames goodsPicture;
+        RefusedNames descriptionPicture;
     };
     QString pictures;
     const auto relink = [](const QString &link, const QString &to) {
@@ -369,22 +372,23 @@ TEST_F(Kx5ImportEdges, LinksAndHiddenNamesInThePackageAreRefused)
         ASSERT_TRUE(QFile::link(to, link));
     };
     const Case cases[] = {
-        {"shop_files linked", [&] { relink(pictures + u"/shop_files"_s, outside); }, {u"p1.jpg"_s, u"p1.jpg"_s}},
+        {"shop_files linked", [&] { relink(pictures + u"/shop_files"_s, outside); }, RefusedName::IconFile,
+         RefusedName::IconFile},
         {"base_files linked", [&] { relink(pictures + u"/base_files"_s, outside); },
-         {u"src.jpg"_s, u"frame.png"_s}},
+         RefusedName::BaseFile | RefusedName::BorderFile, {}},
         {"the package's picture folder linked",
          [&] {
              QDir().mkpath(outside + u"/shop_files"_s);
              QFile::copy(outside + u"/p1.jpg"_s, outside + u"/shop_files/p1.jpg"_s);
              relink(pictures, outside);
          },
-         {u"p1.jpg"_s, u"src.jpg"_s, u"frame.png"_s, u"p1.jpg"_s}},
+         RefusedName::IconFile | RefusedName::BaseFile | RefusedName::BorderFile, RefusedName::IconFile},
         {"a picture linked",
          [&] {
              QFile::remove(pictures + u"/shop_files/p1.jpg"_s);
              ASSERT_TRUE(QFile::link(outside + u"/p1.jpg"_s, pictures + u"/shop_files/p1.jpg"_s));
          },
-         {u"p1.jpg"_s, u"p1.jpg"_s}},
+         RefusedName::IconFile, RefusedName::IconFile},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,10 +396,14 @@ TEST_F(Kx5ImportEdges, LinksAndHiddenNamesInThePackageAreRefused)
         pictures = out + u"/files_edges.xml"_s;
         c.arrange();
         const Kx5File read = readKx5File(out + u"/edges.xml"_s);
-        QStringList refused;
-        for (const auto &name : read.refusedNames)
-            refused.append(name.name);
-        EXPECT_EQ(refused, c.refused);
+        ASSERT_EQ(read.goods.size(), 2);
+        const Goods &goods = read.goods.at(0);
+        ASSERT_TRUE(goods.icon);
+        ASSERT_TRUE(goods.appendix());
+        ASSERT_EQ(goods.appendix()->images().size(), 1);
+        ASSERT_TRUE(goods.appendix()->images().at(0).icon);
+        EXPECT_EQ(goods.icon->refused, c.goodsPicture);
+        EXPECT_EQ(goods.appendix()->images().at(0).icon->refused, c.descriptionPicture);
     }
 
     // A hidden name is refused whatever its folder holds.

@@ -195,6 +195,19 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
          "</Description></Appendix></Goods></Store>", 4},
         {"other children of one description", "<Store><Goods id=\"1\"><Appendix>", "<x/>\n",
          "</Appendix></Goods></Store>", 4},
+        // A picture name the reader refuses (an empty one is no file name) on
+        // every element that holds a picture: the refusal costs the element
+        // nothing beyond its picture.
+        {"goods with a refused picture name", "<Store>", "<Goods><Icon icon_file=\"\"/></Goods>\n",
+         "</Store>", 4},
+        {"sections with a refused picture name", "<Catalogue>", "<Topic><Icon icon_file=\"\"/></Topic>\n",
+         "</Catalogue>", 4},
+        {"values with a refused picture name", "<Feature><Info id=\"1\">",
+         "<Value><Icon icon_file=\"\"/></Value>\n", "</Info></Feature>", 4},
+        {"pictures with a refused name", "<Store><Goods id=\"1\"><Appendix><Images>",
+         "<Image><Icon icon_file=\"\"/></Image>\n", "</Images></Appendix></Goods></Store>", 4},
+        {"goods with refused source and frame", "<Store>",
+         "<Goods><Icon base_file=\"x\" border_file=\"/\"/></Goods>\n", "</Store>", 4},
     };
     for (const Shape &shape : shapes) {
         // Large enough that what any read costs (its pieces, the parser's
@@ -245,6 +258,18 @@ TEST(Kx5CheckMemory, AFileOfFaultyElementsIsCheckedInASmallMultipleOfItsSizeAndI
         {{"goods with a bare picture", "<Store>", "<Goods><Icon/></Goods>\n", "</Store>", 4}, 3},
         // "id", "name" and "template_type": the shape the reader holds at its dearest.
         {{"goods with a bare description", "<Store>", "<Goods><Appendix/></Goods>\n", "</Store>", 4}, 3},
+        // "icon_file" (refused, so missing), "id" and "name".
+        {{"goods with a refused picture name", "<Store>", "<Goods><Icon icon_file=\"\"/></Goods>\n",
+          "</Store>", 4},
+         3},
+        // "icon_file", the refused "base_file" and "border_file", "id" and "name".
+        {{"goods with refused source and frame", "<Store>",
+          "<Goods><Icon base_file=\"x\" border_file=\"/\"/></Goods>\n", "</Store>", 4},
+         5},
+        // "id", "name" and the "icon_file" of each value's picture.
+        {{"values with a refused picture name", "<Feature><Info id=\"1\" parent_id=\"0\" name=\"a\">",
+          "<Value><Icon icon_file=\"\"/></Value>\n", "</Info></Feature>", 4},
+         3},
         // Only "topic_id" of each place.
         {{"places of one goods", "<Store><Goods id=\"1\" name=\"g\"><GoodsCatalogue>", "<Place/>\n",
           "</GoodsCatalogue></Goods></Store>", 4},

@@ -23,6 +23,27 @@ QByteArray fileWithIcon(const QString &attributes)
         attributes + u"/></Goods></Store></GoodsList></KX5>"_s);
 }
 
+// The pictures of the model that had a name refused, wherever they sit.
+qsizetype picturesWithRefusedNames(const Kx5File &file)
+{
+    qsizetype count = 0;
+    const auto look = [&](const Held<Icon> &icon) { count += icon && icon->refused ? 1 : 0; };
+    for (const Info &info : file.infos) {
+        for (const Value &value : info.values)
+            look(value.icon);
+    }
+    for (const Topic &topic : file.topics)
+        look(topic.icon);
+    for (const Goods &goods : file.goods) {
+        look(goods.icon);
+        if (goods.appendix()) {
+            for (const Image &image : goods.appendix()->images())
+                look(image.icon);
+        }
+    }
+    return count;
+}
+
 Refusal refusalOf(const std::function<void()> &read)
 {
     try {
@@ -59,20 +80,22 @@ TEST(Kx5Reader, RefusesPictureNamesThatLeaveTheirFolder)
         const Kx5File file = readKx5(fileWithIcon(u"icon_file=\""_s + n.name + u'"'), folder);
         const Icon &icon = *file.goods.at(0).icon;
         EXPECT_EQ(icon.attributes.has("icon_file"), n.accepted) << n.name.toStdString();
-        EXPECT_EQ(file.refusedNames.size(), n.accepted ? 0 : 1) << n.name.toStdString();
+        EXPECT_EQ(icon.refused, n.accepted ? RefusedNames() : RefusedNames(RefusedName::IconFile))
+            << n.name.toStdString();
     }
     // A frame keeps its own name, so any plain name is fine, but a link out is not.
     const Kx5File frames = readKx5(
         fileWithIcon(u"icon_file=\"store1.jpg\" base_file=\"../store1.jpg\" border_file=\"frame 1.png\""_s),
         folder);
-    EXPECT_EQ(frames.goods.at(0).icon->attributes.text("border_file"), u"frame 1.png"_s);
-    ASSERT_EQ(frames.refusedNames.size(), 1);
-    EXPECT_EQ(frames.refusedNames.at(0),
-              (RefusedName{u"base_file"_s, u"../store1.jpg"_s, u"<Icon>, <Goods> #1"_s}));
+    const Icon &framed = *frames.goods.at(0).icon;
+    EXPECT_EQ(framed.attributes.text("border_file"), u"frame 1.png"_s);
+    EXPECT_EQ(framed.attributes.text("icon_file"), u"store1.jpg"_s);
+    EXPECT_FALSE(framed.attributes.has("base_file"));
+    EXPECT_EQ(framed.refused, RefusedNames(RefusedName::BaseFile));
     const Kx5File linked =
         readKx5(fileWithIcon(u"icon_file=\"store1.jpg\" border_file=\"frame.png\""_s), folder);
     EXPECT_FALSE(linked.goods.at(0).icon->attributes.has("border_file"));
-    EXPECT_EQ(linked.refusedNames.size(), 1);
+    EXPECT_EQ(linked.goods.at(0).icon->refused, RefusedNames(RefusedName::BorderFile));
 }
 
 TEST(Kx5Reader, RefusesFilesThatAreNotKx5Text)
@@ -198,7 +221,7 @@ TEST(Kx5Reader, OnlyTheFirstListOfEachNameIsReadAndMarkupInsideValuesIsText)
 TEST(Kx5Reader, AListLargerThanOnePieceReadsWhole)
 {
     // Some megabytes of goods, each with a picture name refused: the elements
-    // go to the parser a piece at a time, and the goods keep their numbers.
+    // go to the parser a piece at a time, and each goods keeps its own.
     constexpr int kGoods = 20000;
     QByteArray bytes = "<?xml version=\"1.0\"?>\r\n<KX5 version=\"2.1\">\r\n  <GoodsList>\r\n    <Store>";
     for (int n = 1; n <= kGoods; ++n) {
@@ -211,13 +234,13 @@ TEST(Kx5Reader, AListLargerThanOnePieceReadsWhole)
     ASSERT_GT(bytes.size(), 3 << 20);
     const Kx5File file = readKx5(bytes);
     ASSERT_EQ(file.goods.size(), kGoods);
-    ASSERT_EQ(file.refusedNames.size(), kGoods);
+    ASSERT_EQ(picturesWithRefusedNames(file), kGoods);
     for (const int n : {1, kGoods / 2, kGoods}) {
         const Goods &goods = file.goods.at(n - 1);
         EXPECT_EQ(goods.attributes.text("name"), u"Товар "_s + QString::number(n));
         EXPECT_FALSE(goods.icon->attributes.has("icon_file"));
+        EXPECT_EQ(goods.icon->refused, RefusedNames(RefusedName::IconFile));
         EXPECT_EQ(goods.traits().at(0).text("value_id"), QString::number(n));
-        EXPECT_EQ(file.refusedNames.at(n - 1).where, u"<Icon>, <Goods> #%1"_s.arg(n));
     }
 }
 
@@ -225,7 +248,7 @@ TEST(Kx5Reader, ACharacteristicLargerThanOnePieceReadsWhole)
 {
     // One characteristic of some megabytes of values, each with a picture
     // name refused, between others with text, comments and no values: the
-    // values come a piece at a time and keep their numbers; a second list of
+    // values come a piece at a time and keep their pictures; a second list of
     // characteristics is not read.
     constexpr int kValues = 60000;
     QByteArray bytes =
@@ -244,12 +267,12 @@ TEST(Kx5Reader, ACharacteristicLargerThanOnePieceReadsWhole)
     EXPECT_TRUE(file.infos.at(0).values.isEmpty());
     const Info &big = file.infos.at(1);
     ASSERT_EQ(big.values.size(), kValues);
-    ASSERT_EQ(file.refusedNames.size(), kValues);
+    ASSERT_EQ(picturesWithRefusedNames(file), kValues);
     for (const int k : {1, kValues / 2, kValues}) {
         EXPECT_EQ(big.values.at(k - 1).attributes.text("id"), QString::number(k));
         ASSERT_TRUE(big.values.at(k - 1).icon);
         EXPECT_FALSE(big.values.at(k - 1).icon->attributes.has("icon_file"));
-        EXPECT_EQ(file.refusedNames.at(k - 1).where, u"<Icon> for <Value> #%1 <Info> #2"_s.arg(k));
+        EXPECT_EQ(big.values.at(k - 1).icon->refused, RefusedNames(RefusedName::IconFile));
     }
     EXPECT_EQ(file.infos.at(2).attributes.text("id"), u"3"_s);
     ASSERT_EQ(file.infos.at(2).values.size(), 1);
@@ -295,10 +318,13 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
                            u"<Images><Image/></Images>"_s, u"<Description>third</Description>"_s}));
     ASSERT_TRUE(large.icon);
     EXPECT_FALSE(large.icon->attributes.has("icon_file"));
+    EXPECT_EQ(large.icon->refused, RefusedNames(RefusedName::IconFile));
+    ASSERT_TRUE(large.appendix()->images().at(0).icon);
+    EXPECT_EQ(large.appendix()->images().at(0).icon->refused, RefusedNames(RefusedName::IconFile));
     EXPECT_EQ(file.goods.at(2).attributes.text("id"), u"2"_s);
 
     // The same goods with a few traits is read whole, as one piece: both
-    // give the same goods and refuse the same names in the same order.
+    // give the same goods and refuse the same names.
     QByteArray small = goods;
     small.replace(traits, "<Trait info_id=\"1\" value_id=\"1\"/>");
     const Kx5File few = readKx5(head + small + tail);
@@ -308,8 +334,8 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
     EXPECT_EQ(few.goods.at(1).appendix(), large.appendix());
     EXPECT_EQ(few.goods.at(1).sets(), large.sets());
     EXPECT_EQ(few.goods.at(1).traits().at(0), large.traits().at(0));
-    EXPECT_EQ(few.refusedNames, file.refusedNames);
-    EXPECT_EQ(file.refusedNames.size(), 2);
+    EXPECT_EQ(picturesWithRefusedNames(few), 2);
+    EXPECT_EQ(picturesWithRefusedNames(file), 2);
 
     // Markup broken deep inside the large goods still refuses the file.
     QByteArray broken = goods;
@@ -320,7 +346,7 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
 TEST(Kx5Reader, ALargeDescriptionReadsWhole)
 {
     // A description of some megabytes: its pictures come a piece at a time
-    // and keep their numbers; its text, longer than a piece and full of
+    // and keep their own refused names; its text, longer than a piece and full of
     // references, and a long other child come whole.
     constexpr int kImages = 30000;
     QByteArray images;
@@ -346,13 +372,13 @@ TEST(Kx5Reader, ALargeDescriptionReadsWhole)
     const Appendix &appendix = *goods.appendix();
     EXPECT_EQ(appendix.attributes.text("template_type"), u"2"_s);
     ASSERT_EQ(appendix.images().size(), kImages);
-    // The goods' own picture is refused first, then the description's in order.
-    ASSERT_EQ(file.refusedNames.size(), kImages + 1);
-    EXPECT_EQ(file.refusedNames.at(0).where, u"<Icon>, <Goods> #1"_s);
+    // The goods' own picture and every picture of the description.
+    ASSERT_EQ(picturesWithRefusedNames(file), kImages + 1);
+    EXPECT_EQ(goods.icon->refused, RefusedNames(RefusedName::IconFile));
     for (const int k : {1, kImages / 2, kImages}) {
         EXPECT_EQ(appendix.images().at(k - 1).attributes.text("type"), QString::number(k));
         ASSERT_TRUE(appendix.images().at(k - 1).icon);
-        EXPECT_EQ(file.refusedNames.at(k).where, u"<Icon>, <Image> #%1, <Goods> #1"_s.arg(k));
+        EXPECT_EQ(appendix.images().at(k - 1).icon->refused, RefusedNames(RefusedName::IconFile));
     }
     EXPECT_TRUE(appendix.hasDescription());
     EXPECT_EQ(appendix.description(), u"стол <b> & ж "_s.repeated(20000));
