@@ -15,7 +15,9 @@
 // dangles. A window over one shop's tables is kept per shop: `getFor(shop.folder,
 // make)` deletes the window made for another shop and makes one for this shop.
 // On a shop change the program closes every window of its main window but
-// those kept across shops (closeShopWindows).
+// those kept across shops (closeShopWindows); before that, and before the
+// program ends, the windows showing are closed as the user would close them,
+// and one that refuses stops the change (closeShowingWindows).
 //
 // platform::KeptWindow<T> is the single-window form, for a window that keeps
 // one child window of its own as a member.
@@ -115,6 +117,24 @@ public:
             if (window)
                 windows.append(window.data());
         return windows;
+    }
+
+    // What is being left when the showing windows are asked to close.
+    enum class Leaving {
+        Shop,    // the open shop, for another: the windows kept across shops stay
+        Program, // the program: every window
+    };
+
+    // Before the shop or the program goes: the owner's windows that are
+    // showing close first, each through its own close handling (a question
+    // about work not yet sent) while the shop they work on is still open. False when one refused (the user
+    // answered "Отмена"): the caller stops, and the program and its shop stay as they are.
+    bool closeShowingWindows(Leaving leaving)
+    {
+        if (!m_owner)
+            return true;
+        return ::platform::closeShowingWindows(m_owner,
+                                               leaving == Leaving::Shop ? acrossShops() : QList<QWidget *>{});
     }
 
     // Before the open shop closes for another: every window of the owner

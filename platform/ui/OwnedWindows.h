@@ -22,4 +22,13 @@ void deleteOwnedWindows(QMainWindow *window);
 // first use (KeptWindow) is made again when it is next asked for.
 void deleteOwnedWindows(QWidget *owner, const QList<QWidget *> &kept);
 
+// The windows `owner` holds that are showing, but for those in `spared`,
+// closed as their close boxes would close them: each runs its own close
+// handling (a question about work not yet sent, a layout saved) and may
+// refuse. A modal window blocks the windows under it, so the modal ones
+// close first, the innermost first, as the user would have to close them.
+// False as soon as one stays open: the caller stops what needed them
+// closed, and the windows not reached yet stay as they are.
+bool closeShowingWindows(QWidget *owner, const QList<QWidget *> &spared);
+
 } // namespace platform

@@ -211,9 +211,20 @@ protected:
             for (int i = 0; i < 3; ++i)
                 responder().onModal([](QDialog *dialog) { dialog->reject(); });
             opener->trigger();
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (window != &main() && window->isVisible() && !qobject_cast<QMenu *>(window))
-                    window->close();
+            const auto closeAll = [this] {
+                bool closed = true;
+                for (QWidget *window : QApplication::topLevelWidgets()) {
+                    if (window != &main() && window->isVisible() && !qobject_cast<QMenu *>(window)) {
+                        window->close();
+                        closed = closed && !window->isVisible();
+                    }
+                }
+                return closed;
+            };
+            // A window with a request under way (the server backup asking for
+            // its sizes) stays until the request ends, as the user would wait.
+            if (!closeAll()) {
+                EXPECT_TRUE(QTest::qWaitFor(closeAll, 20000)) << opener->objectName().toStdString();
             }
         }
         QString shown = failuresShown();

@@ -98,6 +98,10 @@ void ADBRestoreExecute(TFMain &main)
                                                              u"*.zip|*.zip"_s, u"zip"_s);
     if (archive.isEmpty())
         return;
+    // The windows over this shop close first, with their own questions, while
+    // nothing has been touched yet; one that stays open keeps the shop as it is.
+    if (!main.keptWindows().closeShowingWindows(platform::KeptWindows::Leaving::Shop))
+        return;
     const QString shopDir = main.openShop().folder;
     QString failure;
     {

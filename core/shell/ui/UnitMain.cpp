@@ -173,6 +173,13 @@ void TFMain::showEvent(QShowEvent *event)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
+    // The windows showing close first, with their own questions, while the
+    // shop they work on is still open; one that stays open keeps the program
+    // running with its shop.
+    if (!m_closed && !m_kept->closeShowingWindows(platform::KeptWindows::Leaving::Program)) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

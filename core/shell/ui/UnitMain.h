@@ -50,8 +50,11 @@ class TFLogView;
 // start-up window, which opens a shop; then it prepares the open shop for work
 // and has the catalogue build the section tree. Every step after the shop is
 // open reports its own failure and the sequence goes on, so the window is never
-// left half prepared. FormClose() (run by closing the window) saves the open
-// section page, the shop's "Logout" mark and the grid layouts.
+// left half prepared. Closing the window first closes the windows showing,
+// each with its own questions, and stays open when one of them does; then
+// FormClose() saves the open section page, the shop's "Logout" mark and the
+// grid layouts and closes the shop. A shop switch and a restore close the
+// showing windows first in the same way.
 //
 // Subsystems plug their actions, the catalogue's section area (tree and pages)
 // and hooks in through the binder interface (core/widgets/MainWindowBinder.h),
@@ -167,8 +170,9 @@ public:
     // Closes every shared table but the eleven of the start-up.
     void ACloseTablesExecute();
     void TimerTimer();
-    // The shop switch: saves the open section page, marks the shop left as
-    // closed and runs the start-up again with the shop registry.
+    // The shop switch: closes the windows showing (one that refuses keeps
+    // the shop), saves the open section page, marks the shop left as closed
+    // and runs the start-up again with the shop registry.
     void ReestrShopsExecute();
 
     // --- what the frame asks of the catalogue's section area (its hooks) ---------

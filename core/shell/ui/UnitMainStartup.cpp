@@ -16,6 +16,7 @@
 #include "core/widgets/DataGrid.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 #include "Version.h"
@@ -157,6 +158,10 @@ void TFMain::purgeArchive()
 
 void TFMain::ReestrShopsExecute()
 {
+    // The windows over this shop close first, with their own questions; one
+    // that stays open keeps this shop.
+    if (!m_kept->closeShowingWindows(platform::KeptWindows::Leaving::Shop))
+        return;
     // The section page being left is saved before the shop it belongs to closes.
     platform::guarded(this, [this] { SaveOpenSectionPage(); });
     platform::guarded(this, [this] {
