@@ -286,11 +286,11 @@ TEST_F(GoodsPageTest, AnAddressWithoutABrowserIsSaidWithTheAddressToCopy)
 
     QTest::mouseDClick(goodsAddress, Qt::LeftButton);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(address)});
-    EXPECT_TRUE(testsupport::responder().messages().isEmpty()) << testsupport::responder().describe();
+    EXPECT_TRUE(testsupport::responder().messages().isEmpty()) << testsupport::responder().describe().toStdString();
 
     desktopOpens = false;
     QTest::mouseDClick(child<QLineEdit>(page.get(), "LETopicURL"), Qt::LeftButton);
-    ASSERT_EQ(testsupport::responder().messages().size(), 1) << testsupport::responder().describe();
+    ASSERT_EQ(testsupport::responder().messages().size(), 1) << testsupport::responder().describe().toStdString();
     const testsupport::RecordedMessage &said = testsupport::responder().messages().at(0);
     EXPECT_EQ(said.kind, platform::MessageKind::Error);
     EXPECT_TRUE(said.text.contains(u"\"http://shop.example/dir.php?id=1\""_s)) << said.text.toStdString();
