@@ -20,6 +20,11 @@ QString DeskSettings::read(const QString &section, const QString &key, const QSt
     return platform::IniFile(m_iniFile, platform::IniFile::Access::Private).read(section, key, defaultValue);
 }
 
+bool DeskSettings::contains(const QString &section, const QString &key) const
+{
+    return platform::IniFile(m_iniFile, platform::IniFile::Access::Private).contains(section, key);
+}
+
 void DeskSettings::write(const QString &section, const QString &key, const QString &value) const
 {
     platform::IniFile(m_iniFile, platform::IniFile::Access::Private).write(section, key, value);
@@ -68,11 +73,16 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
     const std::optional<QString> password = store.read(secretKey(u"Password"_s));
     s.password = password.value_or(QString());
     s.passwordUnread = !password;
-    s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
-    s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
+    // A file written before the proxy's login was kept there: the keyring's.
+    s.proxyLogin = m_settings.contains(kConnect, core::channel::kProxyLoginKey)
+                       ? m_settings.read(kConnect, core::channel::kProxyLoginKey)
+                       : store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
+    const std::optional<QString> proxyPassword = store.read(secretKey(u"ProxyPass"_s));
+    s.proxyPassword = proxyPassword.value_or(QString());
     s.url = core::channel::joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
     s.proxy =
         core::channel::joinAddressCredentials(s.proxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
+    s.proxyPasswordUnread = !proxyPassword && core::channel::proxyWantsPassword(s);
     return s;
 }
 
@@ -85,6 +95,8 @@ bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings
     const core::channel::AddressCredentials proxy = core::channel::splitAddressCredentials(settings.proxy);
     m_settings.write(kConnect, u"EProxy"_s, proxy.address);
     m_settings.write(kConnect, u"EPort"_s, settings.port);
+    // The proxy's login beside its address, as the manager's login is kept.
+    m_settings.write(kConnect, core::channel::kProxyLoginKey, settings.proxyLogin);
     platform::SecretStore &store = platform::secretStore();
     bool ok = store.write(secretKey(u"Password"_s), settings.password);
     ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;

@@ -19,6 +19,7 @@ public:
     const QString &iniFile() const { return m_iniFile; }
 
     QString read(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    bool contains(const QString &section, const QString &key) const;
     // Throws platform::Failure when the file cannot be written.
     void write(const QString &section, const QString &key, const QString &value) const;
 
@@ -38,10 +39,11 @@ private:
 int partSizeOf(const QString &text);
 
 // The order desk's connection: the address, the manager's login and the proxy
-// in Vendclerk.ini [Connect] ("ShopUrl", "Login", "EProxy", "EPort"); the
-// password, the proxy login and the proxy password (and a user name and
-// password typed into the address) in the secret store under
-// "5.4.0/Trader/<value>". No file ever holds a password.
+// with its login in Vendclerk.ini [Connect] ("ShopUrl", "Login", "EProxy",
+// "EPort", "EPLogin"); the password and the proxy password (and a user name
+// and password typed into the address or the proxy's) in the secret store
+// under "5.4.0/Trader/<value>", with a copy of the proxy login (a file
+// written before has it only there). No file ever holds a password.
 class DeskConnectionStore : public core::channel::ConnectionStore
 {
 public:
@@ -50,6 +52,7 @@ public:
     core::channel::ConnectionSettings load() const override;
     bool save(const core::channel::ConnectionSettings &settings) const override;
     QString passwordKey() const override { return secretKey(QStringLiteral("Password")); }
+    QString proxyPasswordKey() const override { return secretKey(QStringLiteral("ProxyPass")); }
 
     // "5.4.0/Trader/Password" and its sisters.
     static QString secretKey(const QString &value);

@@ -53,6 +53,7 @@ void PriceRunAgent::endRun(const std::optional<QString> &lastError, const PriceP
 
 void PriceRunAgent::failRun()
 {
+    m_countdown->stop();
     m_sending = false;
     m_running = false;
     enter(State::Idle);

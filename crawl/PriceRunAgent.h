@@ -62,7 +62,9 @@ public:
     // it made one. After "Прервать!" the agent is Idle; otherwise it waits the
     // profile's period (a minute after a failed request) and counts down.
     void endRun(const std::optional<QString> &lastError, const PriceProfile &profile);
-    // The run broke off with a failure: Idle, nothing on its way.
+    // The run broke off with a failure, or could not start (a password the
+    // user did not give): Idle, nothing on its way, no countdown, so that
+    // "Старт!" is at hand again.
     void failRun();
 
     // --- The countdown.

@@ -84,6 +84,12 @@ QString ChannelPolicy::failureMessage(const QString &errorCode, const QString &a
     if (errorCode == kPasswordMissing)
         return u"Пароль для подключения к серверу магазина не введен, запрос не отправлен. Пароль задается в "
                u"окне \"Параметры подключения\"."_s;
+    if (errorCode == kProxyRefused)
+        return u"Прокси-сервер не принял логин и пароль (ответ 407).\nПроверьте логин и пароль в группе "
+               u"\"Прокси-авторизация\"."_s;
+    if (errorCode == kProxyPasswordMissing)
+        return u"Пароль прокси-сервера не введен, запрос не отправлен. Пароль задается в группе "
+               u"\"Прокси-авторизация\"."_s;
     return unknownAnswerText();
 }
 

@@ -28,6 +28,13 @@ inline constexpr QLatin1String kChannelBusy{"ChannelBusy"};
 // A request whose connection password could not be read and was not given
 // when asked for: nothing is sent.
 inline constexpr QLatin1String kPasswordMissing{"PasswordMissing"};
+// The proxy refused the request for want of a right login and password
+// (HTTP 407): not a server that does not answer, and repeating it changes
+// nothing until the login or the password does.
+inline constexpr QLatin1String kProxyRefused{"ProxyRefused"};
+// A request through a proxy whose password could not be read and was not
+// given when asked for: nothing is sent.
+inline constexpr QLatin1String kProxyPasswordMissing{"ProxyPasswordMissing"};
 // A reply, or the entry of a result archive, larger than the channel holds in
 // memory (see kMaxReplyBytes). `Answer` says so with the limit.
 inline constexpr QLatin1String kReplyTooLarge{"ReplyTooLarge"};

@@ -31,6 +31,11 @@ ProxySettings credentialsApart(ProxySettings proxy)
     return proxy;
 }
 
+bool proxyWantsPassword(const ConnectionSettings &settings)
+{
+    return !settings.proxy.isEmpty() && !settings.proxyLogin.isEmpty();
+}
+
 ProxySettings proxyOf(const ConnectionSettings &settings)
 {
     return credentialsApart(ProxySettings{settings.proxy, proxyPortOf(settings.port), settings.proxyLogin,
@@ -46,7 +51,16 @@ QString normalisedShopUrl(const QString &typed)
 
 std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath)
 {
-    const QUrl url(shopUrl + scriptPath, QUrl::TolerantMode);
+    // The credentials are taken apart by our own rule first: a URL parser
+    // would end the authority at a "/" in the password.
+    const AddressCredentials typed = splitAddressCredentials(shopUrl);
+    QUrl url(typed.address + scriptPath, QUrl::TolerantMode);
+    if (!typed.userInfo.isEmpty()) {
+        const qsizetype colon = typed.userInfo.indexOf(u':');
+        url.setUserName(typed.userInfo.left(colon), QUrl::TolerantMode);
+        if (colon >= 0)
+            url.setPassword(typed.userInfo.mid(colon + 1), QUrl::TolerantMode);
+    }
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http"_s && scheme != u"https"_s))
         return std::nullopt;
@@ -56,15 +70,38 @@ std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath
 AddressCredentials splitAddressCredentials(const QString &url)
 {
     // Done on the text, so the address keeps every other character as typed.
+    // The rule and the forms it cannot tell apart are in the header.
     const qsizetype scheme = url.indexOf(u"://"_s);
     const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
-    qsizetype hostEnd = url.size();
-    for (const QChar c : {u'/', u'?', u'#'}) {
-        const qsizetype at = url.indexOf(c, hostStart);
-        if (at >= 0 && at < hostEnd)
-            hostEnd = at;
+    const auto nextOf = [&url](QStringView characters, qsizetype from) {
+        for (qsizetype i = from; i < url.size(); ++i) {
+            if (characters.contains(url.at(i)))
+                return i;
+        }
+        return url.size();
+    };
+    const qsizetype authorityEnd = nextOf(u"/?#", hostStart);
+    qsizetype at = -1;
+    const qsizetype first = nextOf(u":@/?#", hostStart);
+    // Digits alone up to the first "/", "?" or "#" after the colon are the port.
+    const auto isPort = [&url, authorityEnd](qsizetype colon) {
+        bool number = false;
+        const int port = QStringView(url).mid(colon + 1, authorityEnd - colon - 1).toInt(&number);
+        return number && port > 0 && port <= 65535 && url.at(colon + 1).isDigit();
+    };
+    if (first < authorityEnd && url.at(first) == u':' && !isPort(first)) {
+        // A password begins: the first "@" that a host follows ends it.
+        for (qsizetype candidate = url.indexOf(u'@', first); candidate >= 0;) {
+            const qsizetype next = url.indexOf(u'@', candidate + 1);
+            if (next < 0 || next > nextOf(u"/?#", candidate + 1)) {
+                at = candidate;
+                break;
+            }
+            candidate = next;
+        }
+    } else if (authorityEnd > hostStart) {
+        at = url.lastIndexOf(u'@', authorityEnd - 1);
     }
-    const qsizetype at = url.lastIndexOf(u'@', hostEnd - 1);
     if (at < hostStart)
         return {url, {}};
     return {url.left(hostStart) + url.mid(at + 1), url.mid(hostStart, at - hostStart)};
@@ -109,17 +146,30 @@ ConnectionSettings ShopConnectionStore::load() const
     s.url = ReadShopIni(m_shopDir, section, u"ShopUrl"_s, defaultShopUrl());
     s.proxy = ReadShopIni(m_shopDir, section, u"EProxy"_s);
     s.port = ReadShopIni(m_shopDir, section, u"EPort"_s);
+    // No value written to the file holds a line break: this default says the
+    // file has no login (written before the login was kept there).
+    const QString absent = u"\n"_s;
+    const QString login = ReadShopIni(m_shopDir, section, kProxyLoginKey, absent);
+    const bool loginInFile = login != absent;
+    if (loginInFile)
+        s.proxyLogin = login;
+    std::optional<QString> proxyPassword;
     if (m_savePassword) {
         platform::SecretStore &store = platform::secretStore();
         const std::optional<QString> password = store.read(secretKey(u"Password"_s));
         s.password = password.value_or(QString());
         s.passwordUnread = !password;
-        s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
-        s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
+        if (!loginInFile)
+            s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
+        proxyPassword = store.read(secretKey(u"ProxyPass"_s));
         s.url = joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
         s.proxy =
             joinAddressCredentials(s.proxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
     }
+    // A shop that keeps no passwords has none to read: its proxy's is asked
+    // for like one the keyring cannot give.
+    s.proxyPassword = proxyPassword.value_or(QString());
+    s.proxyPasswordUnread = !proxyPassword && proxyWantsPassword(s);
     return s;
 }
 
@@ -131,6 +181,7 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
     const AddressCredentials proxy = splitAddressCredentials(settings.proxy);
     WriteShopIni(m_shopDir, section, proxy.address, u"EProxy"_s);
     WriteShopIni(m_shopDir, section, settings.port, u"EPort"_s);
+    WriteShopIni(m_shopDir, section, settings.proxyLogin, kProxyLoginKey);
     if (!m_savePassword)
         return true;
     platform::SecretStore &store = platform::secretStore();

@@ -23,6 +23,9 @@ struct ConnectionSettings
     // The password is kept in the secret store but could not be read there
     // (no keyring runs, or it lacks it): it must be asked for before a request.
     bool passwordUnread = false;
+    // The same for the proxy's password, where a proxy with a login is set:
+    // it must be asked for before a request goes through the proxy.
+    bool proxyPasswordUnread = false;
 };
 
 // What the HTTP client is given.
@@ -34,6 +37,15 @@ struct ProxySettings
     QString password;
     bool operator==(const ProxySettings &) const = default;
 };
+
+// The key of [Connect] in a program's settings file that keeps the proxy's
+// login beside the proxy's address: a login is no password, and kept there it
+// is at hand at the next start also where no keyring runs. A file written
+// before has none; the login the secret store keeps serves then.
+inline const QString kProxyLoginKey = QStringLiteral("EPLogin");
+// Whether the proxy needs a password: a proxy with a login. Where it cannot be
+// read, the store says proxyPasswordUnread and the program asks for it.
+bool proxyWantsPassword(const ConnectionSettings &settings);
 
 // The port text as a decimal number, 80 when it is not one (or not a port).
 quint16 proxyPortOf(const QString &portText);
@@ -50,7 +62,9 @@ ProxySettings proxyOf(const ConnectionSettings &settings);
 QString normalisedShopUrl(const QString &typed);
 
 // The address of a request: the shop's address followed directly by the
-// script path (no separator added or removed). Only http and https addresses
+// script path (no separator added or removed). A user name and password
+// typed into the address (splitAddressCredentials) go with it as its user
+// info, also when the password holds a "/". Only http and https addresses
 // are accepted; anything else gives nothing, and the request fails as
 // unanswered rather than reaching some other kind of resource.
 std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath);
@@ -58,6 +72,25 @@ std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath
 // A user name and password typed into the address ("http://user:pass@host/"),
 // taken out of it: `address` is the address without them, `userInfo` the
 // "user:pass" text as typed (empty when there was none).
+//
+// A user name holds no ":", "/", "?" or "#"; a password may hold any of them,
+// and "@" too. So:
+// - When a ":" comes before the first "@", "/", "?" or "#", and what follows
+//   it up to the first "/", "?" or "#" is not a port (digits alone), a
+//   password begins there and may run past "/", "?" and "#": the credentials
+//   end at the first "@" after it that a host follows, that is the "@" after
+//   which no other "@" comes before the next "/", "?", "#" or the end. The host
+//   runs from there to that "/", "?" or "#"; an "@" further on is the path's or
+//   the query's. ("http://u:AD/DR@host/a@b": "u:AD/DR" and "http://host/a@b";
+//   "http://u:p@ss@host/?x=@": "u:p@ss".)
+// - Otherwise there is no password to hold such a character: the credentials
+//   (a user name alone, or a password without "/", "?" and "#") end at the
+//   last "@" before the first "/", "?" or "#", and an "@" after that belongs to
+//   the path or the query ("http://host:8080/a@b" has none).
+// Two forms cannot be told apart from others by any rule: a password whose
+// text up to its first "/", "?" or "#" is digits alone ("u:123/x@host") reads
+// as a port, and a password that holds an "@" with a "/", "?" or "#" after it
+// ("u:p@s/s@host") reads as ending at that "@".
 struct AddressCredentials
 {
     QString address;
@@ -81,6 +114,8 @@ public:
     // The secret store's key of the password: a password asked for is kept
     // for the run under it, so that load() finds it again.
     virtual QString passwordKey() const = 0;
+    // The same for the proxy's password.
+    virtual QString proxyPasswordKey() const = 0;
     // The storefront refused the password: it is forgotten wherever it is
     // kept (the keyring and this run's memory), so that the next request asks
     // for it instead of sending it again.
@@ -90,11 +125,12 @@ public:
     virtual bool keepsPassword() const { return true; }
 };
 
-// Reading and writing the connection of a shop: the address and the proxy in
-// the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy", "EPort"); the
-// password, the proxy login, the proxy password and a user name and password
-// typed into the address or the proxy's address in the secret store, and only
-// when the shop keeps its passwords. No password is ever written to a file:
+// Reading and writing the connection of a shop: the address and the proxy
+// with its login in the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy",
+// "EPort", "EPLogin"); the password, the proxy password and a user name and
+// password typed into the address or the proxy's address in the secret store,
+// and only when the shop keeps its passwords (the proxy login too, as a file
+// written before has it only there). No password is ever written to a file:
 // "ShopUrl" and "EProxy" hold the addresses without them.
 //
 // The store takes the three values of the shop handle (core::OpenShop) it
@@ -113,15 +149,17 @@ public:
     }
 
     // Missing values read as empty, the address as defaultShopUrl(). Without
-    // stored passwords (or with the shop not keeping them) the three secret
-    // fields are empty; a shop that keeps its password but whose password
-    // cannot be read gets passwordUnread.
+    // stored passwords (or with the shop not keeping them) the secret fields
+    // are empty; a shop that keeps its password but whose password cannot be
+    // read gets passwordUnread. A proxy with a login whose password is not at
+    // hand (not read, or the shop keeps none) gets proxyPasswordUnread.
     ConnectionSettings load() const override;
 
     // Writes Shop.ini (platform::Failure when that fails). Returns false when the
     // shop keeps its passwords but the secret store could not take them.
     bool save(const ConnectionSettings &settings) const override;
     QString passwordKey() const override { return secretKey(QStringLiteral("Password")); }
+    QString proxyPasswordKey() const override { return secretKey(QStringLiteral("ProxyPass")); }
     // A shop that keeps no passwords leaves what the keyring holds from
     // earlier as it is: only this run's copy goes.
     void forgetPassword() const override;

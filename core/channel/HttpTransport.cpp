@@ -665,6 +665,18 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
             QStringLiteral("HTTP %1 %2").arg(result.status).arg(QString::fromLatin1(result.reason)).trimmed();
         return result;
     }
+    if (exchange.done && exchange.code != CURLE_OK) {
+        // An https request through a proxy asks it for a tunnel first; the
+        // proxy's refusal there (a 407 above all) is a status like any other,
+        // not a lost connection.
+        long tunnel = 0;
+        if (curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &tunnel) == CURLE_OK && tunnel >= 300) {
+            result.failure = Failure::Status;
+            result.status = int(tunnel);
+            result.error = QStringLiteral("HTTP %1 (CONNECT)").arg(tunnel);
+            return result;
+        }
+    }
     if (!exchange.done || exchange.code != CURLE_OK) {
         result.failure = Failure::Network;
         if (!exchange.done || exchange.code == CURLE_OPERATION_TIMEDOUT)

@@ -61,7 +61,9 @@ public:
         bool ok = false; // a 2xx reply was read completely
         Failure failure = Failure::None;
         QString error;  // why not, in words for the request log
-        int status = 0; // the HTTP status, 0 when none came
+        // The HTTP status, 0 when none came; where a proxy refused the tunnel
+        // of an https request, its status to that.
+        int status = 0;
         QByteArray reason;
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body; // the whole body, or only the spill prefix when spilled

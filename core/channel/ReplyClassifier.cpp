@@ -44,6 +44,17 @@ ClassifiedReply noAnswerReply(const ChannelPolicy &policy, const QString &reason
     return r;
 }
 
+ClassifiedReply statusReply(int status, const ChannelPolicy &policy, const QString &reason)
+{
+    if (status != 407)
+        return noAnswerReply(policy, reason);
+    ClassifiedReply r;
+    r.errorCode = kProxyRefused;
+    r.answer = policy.failureMessage(kProxyRefused, {});
+    r.logText = withReason(QString(), reason);
+    return r;
+}
+
 ClassifiedReply tooLargeReply(qint64 limit, const QString &logText)
 {
     const QString size = limit >= 1024 * 1024 ? u"%1 МБ"_s.arg(limit / (1024 * 1024))

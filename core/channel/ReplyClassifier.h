@@ -42,6 +42,12 @@ ClassifiedReply classifyReply(QByteArray body, const ChannelPolicy &policy,
 // request that could not be built). `reason` goes into the log text.
 ClassifiedReply noAnswerReply(const ChannelPolicy &policy, const QString &reason = {});
 
+// The outcome of a reply whose HTTP status is outside 2xx (`status` 0 when
+// none came): a proxy's 407 is its refusal of the login and password
+// (kProxyRefused); any other status is no answer. `reason` goes into the log
+// text.
+ClassifiedReply statusReply(int status, const ChannelPolicy &policy, const QString &reason);
+
 // A reply (or a result entry) refused for passing `limit` bytes.
 ClassifiedReply tooLargeReply(qint64 limit, const QString &logText);
 

@@ -77,6 +77,11 @@ void RequestChannel::setPasswordRefused(std::function<void()> forget)
     m_passwordRefused = std::move(forget);
 }
 
+void RequestChannel::setProxyPasswordRefused(std::function<void()> forget)
+{
+    m_proxyPasswordRefused = std::move(forget);
+}
+
 ConnectionSettings RequestChannel::connection() const
 {
     return m_connection ? m_connection() : ConnectionSettings{};
@@ -84,7 +89,29 @@ ConnectionSettings RequestChannel::connection() const
 
 void RequestChannel::applyProxy(const ConnectionSettings &settings)
 {
-    m_http->setProxy(proxyOf(settings));
+    const ProxySettings proxy = proxyOf(settings);
+    m_http->setProxy(proxy);
+    m_proxyPasswordPending = settings.proxyPasswordUnread && !proxy.host.isEmpty();
+}
+
+QString RequestChannel::passwordsAtHand()
+{
+    const ConnectionSettings before = connection();
+    if ((before.passwordUnread || (m_proxyPasswordPending && before.proxyPasswordUnread)) && m_passwordPrompt)
+        m_passwordPrompt();
+    const ConnectionSettings now = connection();
+    if (now.passwordUnread)
+        return kPasswordMissing;
+    if (m_proxyPasswordPending) {
+        if (now.proxyPasswordUnread)
+            return kProxyPasswordMissing;
+        // Only the password: the proxy in use stays the one applied last.
+        ProxySettings proxy = m_http->proxy();
+        proxy.password = proxyOf(now).password;
+        m_http->setProxy(proxy);
+        m_proxyPasswordPending = false;
+    }
+    return {};
 }
 
 void RequestChannel::setReadTimeout(std::chrono::milliseconds timeout)
@@ -184,8 +211,8 @@ Reply RequestChannel::send(const Request &request)
 
     // A password that could not be read is asked for once, before anything
     // goes out; while the question is open the channel counts as busy.
-    if (connection().passwordUnread && !(m_passwordPrompt && m_passwordPrompt())) {
-        Reply refused{QString(kPasswordMissing), m_policy.failureMessage(kPasswordMissing, {}), {}, {}};
+    if (const QString missing = passwordsAtHand(); !missing.isEmpty()) {
+        Reply refused{missing, m_policy.failureMessage(missing, {}), {}, {}};
         if (!request.silent) {
             emit failureReported(refused.errorCode, refused.answer);
             notify(refused.answer);
@@ -205,6 +232,10 @@ Reply RequestChannel::send(const Request &request)
             recordLock(address, request.scriptPath, locking);
         if (reply.errorCode == kWrongPassword && m_passwordRefused)
             m_passwordRefused();
+        if (reply.errorCode == kProxyRefused && m_proxyPasswordRefused) {
+            m_proxyPasswordRefused();
+            m_proxyPasswordPending = true;
+        }
         // The user ended the wait: no question, no box, the caller stops.
         if (request.silent || reply.ok() || reply.canceled)
             return reply;
@@ -273,9 +304,10 @@ Reply RequestChannel::attempt(const Request &request)
                 masked.append("data_file");
             emit traffic(true, head + "\r\n" + body.toMaskedBytes(masked));
         }
+        // Shown without a user name and password typed into it.
         if (!url)
             throw platform::Failure(u"Неверный адрес интернет-магазина: "_s +
-                                    QUrl(connection.url).toDisplayString(QUrl::RemoveUserInfo));
+                                    splitAddressCredentials(connection.url).address);
         result = device ? m_http->post(*url, device.get(), body.contentType())
                         : m_http->post(*url, bytes, body.contentType());
         if (wantTraffic && result.status != 0) {
@@ -304,8 +336,10 @@ Reply RequestChannel::attempt(const Request &request)
             reply = fileNotSavedReply(result.error, u"ZIP_FILE"_s);
             break;
         case HttpTransport::Failure::Network:
-        case HttpTransport::Failure::Status:
             reply = noAnswerReply(m_policy, result.error);
+            break;
+        case HttpTransport::Failure::Status:
+            reply = statusReply(result.status, m_policy, result.error);
             break;
         }
     } catch (const platform::Failure &failure) {

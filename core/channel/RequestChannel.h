@@ -104,15 +104,27 @@ public:
     void setConnectionSource(std::function<ConnectionSettings()> source);
     ConnectionSettings connection() const;
     // Asked before a request whose connection says its password could not be
-    // read (passwordUnread): true when the password is now at hand. Without a
-    // prompt, or when it gives false, the request is refused with
-    // kPasswordMissing and nothing is sent.
+    // read (passwordUnread), or the proxy's password where the proxy in use
+    // was applied without it (proxyPasswordUnread): true when the passwords
+    // are now at hand. Without a prompt, or when one is still missing after
+    // it, the request is refused with kPasswordMissing (kProxyPasswordMissing)
+    // and nothing is sent. A proxy password given so goes to the proxy in
+    // use at once, so it is asked once, not at every request.
     void setPasswordPrompt(std::function<bool()> prompt);
     // Called when the storefront refused the password ("WrongPassword"),
     // before the failure is shown: the connection forgets it, so the next
     // request asks for it (through the prompt) instead of failing the same way.
     void setPasswordRefused(std::function<void()> forget);
+    // Called when the proxy refused the login and password (kProxyRefused),
+    // before the failure is shown: a connection that sets it forgets the
+    // proxy's password, so that the next request asks for it (the proxy in
+    // use then waits for it) instead of being refused the same way. Unset, a
+    // refusal leaves the password as it is: the user corrects it where the
+    // failure's message says.
+    void setProxyPasswordRefused(std::function<void()> forget);
     // Sets the HTTP client's proxy (basic authentication) from these settings.
+    // With proxyPasswordUnread the proxy waits for its password: the next
+    // request asks for it first (see setPasswordPrompt).
     void applyProxy(const ConnectionSettings &settings);
     // The same from the connection source (done when a window takes the channel).
     void applyConnectionProxy() { applyProxy(connection()); }
@@ -149,6 +161,9 @@ signals:
 
 private:
     Reply attempt(const Request &request);
+    // A password the request needs is at hand, asked for when it was not:
+    // empty, or the result word of the refusal.
+    QString passwordsAtHand();
     static QString lockRecordPath(const QString &address);
     void recordLock(const QString &address, const QString &scriptPath, bool held);
     void releaseLeftOverLock(const QString &address);
@@ -161,6 +176,9 @@ private:
     std::function<ConnectionSettings()> m_connection;
     std::function<bool()> m_passwordPrompt;
     std::function<void()> m_passwordRefused;
+    std::function<void()> m_proxyPasswordRefused;
+    // The proxy in use was applied without its password, or refused it.
+    bool m_proxyPasswordPending = false;
     std::function<bool()> m_trafficWanted;
     bool m_busy = false;
     QSet<QString> m_heldLocks; // lock records of the locks this channel holds

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMaxHead = 11;
 
 // The flags byte: the problem in the low bits, and whether the line follows
-// the one before directly (no blank lines between), which spares the step.
+// the one before directly (its id one above), which spares the step.
 constexpr std::uint8_t kNextLine = 0x80;
 
 std::size_t putNumber(char *out, std::uint32_t value)

@@ -131,15 +131,6 @@ Count countOf(QByteArrayView cell)
     return {qint32(value), RowProblem::None};
 }
 
-bool isBlank(QByteArrayView line)
-{
-    for (const char c : line) {
-        if (c != '\t')
-            return false;
-    }
-    return true;
-}
-
 QString cut(QStringView text, int length)
 {
     return text.left(length).toString();
@@ -258,8 +249,6 @@ std::optional<LineTable> readLines(QIODevice &device, QString &reason, bool &sto
                 return std::nullopt;
             }
         }
-        if (isBlank(line))
-            continue;
         table.append(number, check(line), line);
     }
     if (!lines.error().isEmpty()) {

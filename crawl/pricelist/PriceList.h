@@ -7,8 +7,9 @@
 //
 // The files are read line by line and the tables keep each line's bytes (see
 // LineTable.h); a row's values are made from its line when it is asked for, by
-// the rules below, so peak memory stays near the file's size. A line with no
-// characters but TABs is blank: it makes no row (its number is skipped).
+// the rules below, so peak memory stays near the file's size. Every line is a
+// row and is sent, a blank one too (its cells are empty): the rows keep the
+// supplier's line numbers as their ids, and no line of the file is lost unseen.
 //
 // Lines end at CR LF, CR or LF, a break at the very end adds no row, and cells
 // past the 1000th are ignored (the shared tab-separated reader's rules). Texts

@@ -46,6 +46,15 @@ bool addressHoldsCredentials(const pugi::xml_node &profile)
     return holdsCredentials(profile, "url") || holdsCredentials(profile, "proxy");
 }
 
+// A proxy with a login, which needs its password.
+bool proxyWantsPassword(const pugi::xml_node &profile)
+{
+    core::channel::ConnectionSettings proxy;
+    proxy.proxy = platform::Xml::attributeText(profile, "proxy");
+    proxy.proxyLogin = platform::Xml::attributeText(profile, "plogin");
+    return core::channel::proxyWantsPassword(proxy);
+}
+
 } // namespace
 
 QString ProfileBook::defaultStorePath()
@@ -237,11 +246,29 @@ bool ProfileBook::passwordUnread(const pugi::xml_node &profile) const
            !platform::secretStore().isAvailable();
 }
 
+bool ProfileBook::proxyPasswordUnread(const pugi::xml_node &profile) const
+{
+    if (profile.attribute("ppass") || !proxyWantsPassword(profile))
+        return false;
+    const QString key = keyOf(profile, false);
+    if (key.isEmpty())
+        return false;
+    if (m_proxyRefused.contains(key))
+        return true;
+    return !platform::secretStore().read(secretName(key, "ppass")) && !platform::secretStore().isAvailable();
+}
+
+bool ProfileBook::passwordRefused(const pugi::xml_node &profile) const
+{
+    const QString key = keyOf(profile, false);
+    return !key.isEmpty() && (m_refused.contains(key) || m_proxyRefused.contains(key));
+}
+
 QStringList ProfileBook::profilesWithUnreadPassword() const
 {
     QStringList names;
     for (const pugi::xml_node &profile : root().children("Profile")) {
-        if (passwordUnread(profile))
+        if (passwordUnread(profile) || proxyPasswordUnread(profile))
             names.append(platform::Xml::attributeText(profile, "name"));
     }
     return names;
@@ -260,6 +287,35 @@ std::optional<QString> ProfileBook::askPassword(const pugi::xml_node &profile,
     if (typed)
         m_refused.remove(keyOf(profile, false));
     return typed;
+}
+
+std::optional<QString> ProfileBook::askProxyPassword(const pugi::xml_node &profile,
+                                                     const platform::SecretAsker &ask) const
+{
+    if (!proxyPasswordUnread(profile))
+        return secret(profile, "ppass");
+    const platform::SecretQuestion question{
+        secretName(keyOf(profile, false), "ppass"),
+        u"Профайл \"%1\", прокси-сервер %2, логин \"%3\""_s.arg(
+            platform::Xml::attributeText(profile, "name"),
+            core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "proxy")).address,
+            platform::Xml::attributeText(profile, "plogin")),
+        u"Пароль прокси-авторизации для отправки прайс-листа на сервер магазина (задается кнопкой "
+        u"\"Редактировать\" в окне \"Настройки профайла\")."_s};
+    std::optional<QString> typed = platform::secretOrAsk(question, ask);
+    if (typed)
+        m_proxyRefused.remove(keyOf(profile, false));
+    return typed;
+}
+
+void ProfileBook::forgetProxyPassword(pugi::xml_node profile)
+{
+    if (!proxyWantsPassword(profile))
+        return;
+    profile.remove_attribute("ppass");
+    const QString key = keyOf(profile, true);
+    platform::secretStore().remove(secretName(key, "ppass"));
+    m_proxyRefused.insert(key);
 }
 
 void ProfileBook::forgetPassword(pugi::xml_node profile)
@@ -288,6 +344,7 @@ bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, co
     const QString proxyInfo = apart("proxy");
     const QString key = keyOf(profile, true);
     m_refused.remove(key);
+    m_proxyRefused.remove(key);
     platform::SecretStore &store = platform::secretStore();
     bool kept = true;
     for (const auto &[which, value] :

@@ -14,6 +14,7 @@
 // two profiles may share a name (renamed while editing) and each stays
 // reachable.
 //
+// The proxy's login ("plogin") is kept in the file beside the proxy's address.
 // The storefront password ("password"), the proxy password ("ppass") and a
 // user name and password typed into the shop's address ("http://user:pass@host")
 // or the proxy's ("user:pass@proxy") are never written to the file: they live in the keyring under a random
@@ -89,14 +90,29 @@ public:
     bool passwordUnread(const pugi::xml_node &profile) const;
     // The storefront refused the profile's password: it is forgotten (the
     // keyring, this run's memory, a plain value of an older store), and the
-    // next run started by the user asks for it; a run by the timer skips.
-    // Giving it again (setSecrets, or the answer to the question) ends that.
+    // next run asks for it, the timer's retry too (passwordRefused). Giving it
+    // again (setSecrets, or the answer to the question) ends that.
     void forgetPassword(pugi::xml_node profile);
-    // The names of such profiles, in list order.
+    // The same for the proxy's password ("ppass"), where the profile has a
+    // proxy with a login ("plogin", kept in the file beside "proxy"): not
+    // readable where no keyring runs, or the proxy refused it.
+    bool proxyPasswordUnread(const pugi::xml_node &profile) const;
+    // The proxy refused the login and password: the proxy's password is
+    // forgotten as forgetPassword() forgets the storefront's, and asked for
+    // by the next run. A profile without a proxy login has none to forget.
+    void forgetProxyPassword(pugi::xml_node profile);
+    // The storefront refused the profile's password, or the proxy its login,
+    // and the password was not given again since.
+    bool passwordRefused(const pugi::xml_node &profile) const;
+    // The names of the profiles with a password that cannot be read (the
+    // storefront's or the proxy's), in list order.
     QStringList profilesWithUnreadPassword() const;
     // The profile's password, asked for through `ask` when it cannot be read
     // (the answer lasts for the run); nothing when not given.
     std::optional<QString> askPassword(const pugi::xml_node &profile, const platform::SecretAsker &ask) const;
+    // The same for the proxy's password.
+    std::optional<QString> askProxyPassword(const pugi::xml_node &profile,
+                                            const platform::SecretAsker &ask) const;
 
     // The message for a keyring that cannot keep the passwords.
     static QString noKeyringMessage();
@@ -111,8 +127,10 @@ private:
 
     exchange::ProfileStore m_store;
     int m_current = 0;
-    // The keyring keys of the profiles whose password was refused and not given again.
+    // The keyring keys of the profiles whose password was refused and not
+    // given again; and of those whose proxy refused its login.
     mutable QSet<QString> m_refused;
+    mutable QSet<QString> m_proxyRefused;
 };
 
 } // namespace crawl

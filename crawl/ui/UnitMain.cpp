@@ -118,10 +118,13 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, QWidget *par
         s.port = platform::Xml::attributeText(profile, "port");
         s.proxyLogin = platform::Xml::attributeText(profile, "plogin");
         s.proxyPassword = m_book.secret(profile, "ppass");
+        s.proxyPasswordUnread = m_book.proxyPasswordUnread(profile);
         return s;
     });
-    // A password the storefront refused is asked for again, never sent again.
+    // A password the storefront refused is asked for again, never sent again;
+    // so is the proxy's after the proxy refused the login.
     channel.setPasswordRefused([this] { m_book.forgetPassword(m_book.current()); });
+    channel.setProxyPasswordRefused([this] { m_book.forgetProxyPassword(m_book.current()); });
     // A failure goes to the tray while the window is hidden.
     channel.policy().showInTray = [this](const QString &title, const QString &message) {
         if (isShowing())
@@ -155,6 +158,7 @@ TFMain::~TFMain()
     core::channel::RequestChannel &channel = m_frame->channel();
     channel.setConnectionSource({});
     channel.setPasswordRefused({});
+    channel.setProxyPasswordRefused({});
     channel.policy().showInTray = {};
 }
 
@@ -223,7 +227,10 @@ void TFMain::buildWindow()
     m_log = new QPlainTextEdit(logPage);
     m_log->setObjectName(u"RELog"_s);
     m_log->setReadOnly(true);
-    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line longer than the page wraps, so that no message is cut at the
+    // window's edge; a long address or path breaks anywhere.
+    m_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_log->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     auto *clear = namedButton(logPage, u"Очистить"_s, u"BLogClear"_s);
     auto *logLayout = new QVBoxLayout(logPage);
     logLayout->addWidget(m_log, 1);
@@ -247,7 +254,9 @@ void TFMain::buildWindow()
     site->setObjectName(u"LSite"_s);
     site->setTextFormat(Qt::RichText);
     site->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(site, &QLabel::linkActivated, this, [](const QString &link) { platform::openWebPage(link); });
+    connect(site, &QLabel::linkActivated, this, [this](const QString &link) {
+        platform::guarded(this, [&link] { platform::openWebPage(link); });
+    });
     auto *aboutLayout = new QVBoxLayout(aboutPage);
     aboutLayout->addWidget(name, 0, Qt::AlignHCenter);
     aboutLayout->addSpacing(8);
@@ -500,8 +509,9 @@ void TFMain::showState(crawl::PriceRunAgent::State state)
 
 void TFMain::showCountdown()
 {
+    // Seconds always in two digits, as a clock shows them: "54:01", not "54:1".
     const int seconds = m_agent->secondsToNextRun();
-    m_timeGo->setText(QString::number(seconds / 60) + u':' + QString::number(seconds % 60));
+    m_timeGo->setText(u"%1:%2"_s.arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 void TFMain::TimerLogTimer()
@@ -510,8 +520,16 @@ void TFMain::TimerLogTimer()
         showCountdown();
         return;
     }
-    // A run by the timer asks nothing: without its password it is skipped.
-    if (m_book.passwordUnread(m_book.current())) {
+    // The retry after a refused password (or a proxy's refused login) asks
+    // for it, as "Старт!" does, which is disabled meanwhile: the schedule
+    // goes on with the answer, or stops on Cancel with "Старт!" at hand again.
+    if (m_book.passwordRefused(m_book.current())) {
+        platform::guarded(this, [this] { AStartUpdateExecute(); });
+        return;
+    }
+    // Otherwise a run by the timer asks nothing: without its password (no
+    // keyring can give it) it is skipped.
+    if (m_book.passwordUnread(m_book.current()) || m_book.proxyPasswordUnread(m_book.current())) {
         addLog(u"Запуск по расписанию пропущен: пароль профайла \"%1\" не прочитан (хранилище паролей "
                u"недоступно). Введите его кнопкой \"Редактировать\" или запустите обновление вручную."_s.arg(
                    platform::Xml::attributeText(m_book.current(), "name")));
@@ -524,13 +542,8 @@ void TFMain::TimerLogTimer()
 void TFMain::addLog(const QString &text)
 {
     m_log->appendPlainText(u'[' + logMoment() + u"] : "_s + text);
-    // The lines are not wrapped: the cursor at the start of the last line keeps
-    // the lines' starts, with their times, in view (at the end it would scroll
-    // the view to the end of a long line).
-    QTextCursor cursor = m_log->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    m_log->setTextCursor(cursor);
+    // The newest line in view, whole, wherever the user clicked before.
+    m_log->moveCursor(QTextCursor::End);
 }
 
 void TFMain::showRunMessage(const QString &text, platform::BalloonKind kind)
@@ -558,10 +571,20 @@ void TFMain::AStartUpdateExecute()
     // after an Abort given while the files were read) is ignored.
     if (m_agent->running() || m_book.count() == 0 || m_profiles->currentIndex() < 0)
         return;
-    // Started by the user: a password that cannot be read is asked for now.
+    // Started by the user (or the retry after a refusal): a password that
+    // cannot be read is asked for now, the proxy's too. Without it nothing
+    // runs or waits: "Старт!" is at hand again.
+    const QString name = platform::Xml::attributeText(m_book.current(), "name");
     if (!m_book.askPassword(m_book.current(), platform::passwordAsker(this))) {
         addLog(u"Обновление не запущено: не введен пароль профайла \"%1\". Пароль задается кнопкой "
-               u"\"Редактировать\"."_s.arg(platform::Xml::attributeText(m_book.current(), "name")));
+               u"\"Редактировать\"."_s.arg(name));
+        m_agent->failRun();
+        return;
+    }
+    if (!m_book.askProxyPassword(m_book.current(), platform::passwordAsker(this))) {
+        addLog(u"Обновление не запущено: не введен пароль прокси-сервера профайла \"%1\". Пароль задается "
+               u"кнопкой \"Редактировать\"."_s.arg(name));
+        m_agent->failRun();
         return;
     }
     m_agent->beginRun();

@@ -334,8 +334,9 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
             accepted = reply.ok();
             // A refused password is not tried again: the channel has just
             // forgotten it, so a second try would go out without it; the
-            // next run asks for it first.
-            if (reply.errorCode == core::channel::kWrongPassword)
+            // next run asks for it first. The same for the proxy's.
+            if (reply.errorCode == core::channel::kWrongPassword ||
+                reply.errorCode == core::channel::kProxyRefused)
                 break;
         }
         if (!accepted) {

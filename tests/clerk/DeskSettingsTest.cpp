@@ -1,7 +1,9 @@
 // Vendclerk.ini and the desk's connection store: the part size of the
 // mirror, and a connection whose passwords never reach a file.
 #include "clerk/DeskSettings.h"
+#include "platform/IniFile.h"
 #include "platform/SecretStore.h"
+#include "tests/core/channel/TypedCredentials.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -69,6 +71,84 @@ TEST(DeskSettings, TheConnectionKeepsItsPasswordsInTheSecretStoreOnly)
         for (const QString &secret : {s.password, s.proxyPassword, u"Пароль1"_s, u"ПроксиПароль7"_s})
             EXPECT_FALSE(text.contains(secret)) << it.filePath().toStdString() << " holds a password";
     }
+    platform::setSecretStore(nullptr);
+}
+
+// The desk's address and proxy typed with a password that holds "/", "?",
+// "#" or "@": Vendclerk.ini keeps neither password, with a keyring or
+// without, and the addresses read back as typed in the same run.
+TEST(DeskSettings, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheFile)
+{
+    for (const bool keyring : {true, false}) {
+        for (const bool isProxy : {false, true}) {
+            for (const channeltest::TypedCredentials &c : isProxy
+                                                              ? channeltest::proxyAddressesWithCredentials()
+                                                              : channeltest::shopAddressesWithCredentials()) {
+                SCOPED_TRACE(std::string(keyring ? "keyring, " : "no keyring, ") +
+                             (isProxy ? "proxy: " : "shop: ") + c.label);
+                platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+                const QString ini = testsupport::freshDir(u"desk-typed"_s) + u"/Vendclerk.ini"_s;
+                core::channel::ConnectionSettings s;
+                s.url = isProxy ? u"http://shop.example"_s : c.typed;
+                s.proxy = isProxy ? c.typed : QString();
+                s.login = u"anna"_s;
+                s.password = u"p"_s;
+                EXPECT_EQ(clerk::DeskConnectionStore(ini).save(s), keyring);
+                EXPECT_EQ(clerk::DeskSettings(ini).read(u"Connect"_s, isProxy ? u"EProxy"_s : u"ShopUrl"_s),
+                          c.address);
+                if (!c.secret.isEmpty())
+                    EXPECT_FALSE(QString::fromUtf8(testsupport::readFile(ini)).contains(c.secret));
+                const core::channel::ConnectionSettings back = clerk::DeskConnectionStore(ini).load();
+                EXPECT_EQ(isProxy ? back.proxy : back.url, c.typed);
+            }
+        }
+    }
+    platform::setSecretStore(nullptr);
+}
+
+// The proxy's login is kept beside its address, so where no keyring runs the
+// next start knows it and asks only for its password; a file written before
+// the login was kept there takes it from the keyring.
+TEST(DeskSettings, TheProxyLoginIsKeptInTheFileAndItsPasswordIsAskedForWithoutAKeyring)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    const QString ini = testsupport::freshDir(u"desk-proxy"_s) + u"/Vendclerk.ini"_s;
+    core::channel::ConnectionSettings s;
+    s.url = u"http://shop.example"_s;
+    s.login = u"anna"_s;
+    s.password = u"Секрет-42"_s;
+    s.proxy = u"proxy.local"_s;
+    s.port = u"3128"_s;
+    s.proxyLogin = u"proxyuser"_s;
+    s.proxyPassword = u"proxyPass-9"_s;
+    EXPECT_FALSE(clerk::DeskConnectionStore(ini).save(s)) << "no keyring took the passwords";
+    EXPECT_FALSE(clerk::DeskConnectionStore(ini).load().proxyPasswordUnread) << "this run has it";
+
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false)); // the next start
+    const clerk::DeskConnectionStore store(ini);
+    core::channel::ConnectionSettings next = store.load();
+    EXPECT_EQ(next.proxy, u"proxy.local"_s);
+    EXPECT_EQ(next.proxyLogin, u"proxyuser"_s);
+    EXPECT_TRUE(next.proxyPassword.isEmpty());
+    EXPECT_TRUE(next.proxyPasswordUnread);
+    EXPECT_TRUE(next.passwordUnread);
+    EXPECT_EQ(store.proxyPasswordKey(), u"5.4.0/Trader/ProxyPass"_s);
+    // Without a proxy, or without its login, there is no proxy password to ask for.
+    for (const QString &key : {u"EProxy"_s, u"EPLogin"_s}) {
+        clerk::DeskSettings(ini).write(u"Connect"_s, key, QString());
+        EXPECT_FALSE(store.load().proxyPasswordUnread) << key.toStdString();
+    }
+
+    // A file written before: no EPLogin; the keyring's login serves.
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+    platform::IniFile(ini).removeKey(u"Connect"_s, u"EPLogin"_s);
+    clerk::DeskSettings(ini).write(u"Connect"_s, u"EProxy"_s, u"proxy.local"_s);
+    platform::secretStore().write(u"5.4.0/Trader/ProxyLogin"_s, u"older"_s);
+    platform::secretStore().write(u"5.4.0/Trader/ProxyPass"_s, u"older-pass"_s);
+    next = store.load();
+    EXPECT_EQ(next.proxyLogin, u"older"_s);
+    EXPECT_EQ(next.proxyPassword, u"older-pass"_s);
+    EXPECT_FALSE(next.proxyPasswordUnread);
     platform::setSecretStore(nullptr);
 }
 

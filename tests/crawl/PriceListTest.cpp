@@ -182,7 +182,7 @@ TEST(PriceList, AbsentTextsReadAsTheRunReadsThem)
     EXPECT_EQ(firstRow(u"0\t2"_s, profile).status, 2);
 }
 
-TEST(PriceList, LineBreaksOfAnyKindGiveTheSameRowsAndBlankLinesNone)
+TEST(PriceList, LineBreaksOfAnyKindGiveTheSameRowsAndABlankLineARowOfEmptyCells)
 {
     crawl::PriceProfile profile = editorProfile();
     profile.price = 2;
@@ -192,10 +192,14 @@ TEST(PriceList, LineBreaksOfAnyKindGiveTheSameRowsAndBlankLinesNone)
     for (const QString &text : lines) {
         const crawl::ParsedLists parsed = crawl::parsePriceLists(bytesOf(text), kCurrencies, profile);
         ASSERT_TRUE(parsed.ok());
-        // A blank line (nothing, or TABs only) is no row; its number is skipped.
-        ASSERT_EQ(parsed.prices->size(), 3u);
-        EXPECT_EQ(parsed.prices->at(2).code, u"C"_s);
-        EXPECT_EQ(parsed.prices->at(2).id, 5);
+        // Every line is a row, a blank one (nothing, or TABs only) with empty
+        // cells, or none where the line has no cell for the column.
+        ASSERT_EQ(parsed.prices->size(), 5u);
+        EXPECT_EQ(parsed.prices->at(2), (crawl::PriceRow{.id = 3, .code = QString()}));
+        EXPECT_EQ(parsed.prices->at(3),
+                  (crawl::PriceRow{.id = 4, .code = QString(), .price = Money(), .priceCurr = QString()}));
+        EXPECT_EQ(parsed.prices->at(4).code, u"C"_s);
+        EXPECT_EQ(parsed.prices->at(4).id, 5);
         if (expected.empty())
             expected = parsed.prices->rows();
         EXPECT_EQ(parsed.prices->rows(), expected);
@@ -205,17 +209,24 @@ TEST(PriceList, LineBreaksOfAnyKindGiveTheSameRowsAndBlankLinesNone)
 TEST(PriceList, RowsAreFoundWhereverTheyLie)
 {
     // Lines of every length, blank lines between some, more lines than one
-    // block holds: each row comes back as it was written.
+    // block holds: each row comes back as it was written, each blank line as
+    // a row with an empty code and no count.
     QString text;
-    std::vector<std::pair<int, QString>> written;
+    struct Written
+    {
+        int id;
+        QString code;
+        std::optional<qint32> how;
+    };
+    std::vector<Written> written;
     int line = 0;
     for (int i = 0; i < 3000; ++i) {
         const QString code = u"К"_s + QString(i % 300, QChar(u'a' + i % 26)) + QString::number(i);
         text += code + u"\t"_s + QString::number(i) + u"\r\n"_s;
-        written.emplace_back(++line, code);
+        written.push_back({++line, code, i});
         for (int blank = 0; blank < i % 3; ++blank) {
             text += u"\r\n"_s;
-            ++line;
+            written.push_back({++line, QString(), std::nullopt});
         }
     }
     crawl::PriceProfile profile = editorProfile();
@@ -225,13 +236,13 @@ TEST(PriceList, RowsAreFoundWhereverTheyLie)
     ASSERT_EQ(parsed.prices->size(), written.size());
     for (std::size_t i : {std::size_t(0), std::size_t(63), std::size_t(64), std::size_t(1999), written.size() - 1}) {
         const crawl::PriceRow row = parsed.prices->at(i);
-        EXPECT_EQ(row.id, written[i].first);
-        EXPECT_EQ(row.code, written[i].second.left(crawl::kCodeLength));
-        EXPECT_EQ(row.how, qint32(i));
+        EXPECT_EQ(row.id, written[i].id);
+        EXPECT_EQ(row.code, written[i].code.left(crawl::kCodeLength));
+        EXPECT_EQ(row.how, written[i].how);
     }
     const std::vector<crawl::PriceRow> rows = parsed.prices->rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        ASSERT_EQ(rows[i].id, written[i].first) << i;
+        ASSERT_EQ(rows[i].id, written[i].id) << i;
 }
 
 TEST(PriceList, CurrencyRowsTakeTheirNameAndRate)

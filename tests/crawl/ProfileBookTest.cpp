@@ -6,6 +6,7 @@
 #include "platform/SecretStore.h"
 #include "platform/Win1251.h"
 #include "platform/Xml.h"
+#include "tests/core/channel/TypedCredentials.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -197,8 +200,100 @@ TEST_F(ProfileBookTest, CredentialsInTheProxysAddressLiveInTheKeyringNotInTheFil
     }
 }
 
+// The shop's address and the proxy's typed in the editor with a password
+// that holds "/", "?", "#" or "@": the store file keeps neither password, with
+// a keyring or without, and the profile reads them back in the run.
+TEST_F(ProfileBookTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheStore)
+{
+    for (const bool keyring : {true, false}) {
+        for (const char *attribute : {"url", "proxy"}) {
+            const bool isProxy = std::strcmp(attribute, "proxy") == 0;
+            for (const channeltest::TypedCredentials &c : isProxy
+                                                              ? channeltest::proxyAddressesWithCredentials()
+                                                              : channeltest::shopAddressesWithCredentials()) {
+                SCOPED_TRACE(std::string(keyring ? "keyring, " : "no keyring, ") + attribute + ": " +
+                             c.label);
+                platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+                QFile::remove(path);
+                crawl::ProfileBook book;
+                book.open(path);
+                // What the editor does on "Сохранить".
+                platform::Xml::setAttribute(book.current(), attribute, c.typed);
+                EXPECT_EQ(book.setSecrets(book.current(), u"p"_s, QString()), keyring);
+                try {
+                    book.save();
+                } catch (const platform::Failure &) {
+                    EXPECT_FALSE(keyring) << "only without a keyring is the user told";
+                }
+                const QByteArray written = testsupport::readFile(path);
+                const QByteArray kept = QByteArray(attribute) + "=\"" + c.address.toUtf8() + '"';
+                EXPECT_TRUE(written.contains(kept)) << written.toStdString();
+                if (!c.secret.isEmpty())
+                    EXPECT_FALSE(QString::fromUtf8(written).contains(c.secret)) << written.toStdString();
+                crawl::ProfileBook again;
+                again.open(path);
+                EXPECT_EQ(isProxy ? again.proxy(again.current()) : again.address(again.current()), c.typed);
+            }
+        }
+    }
+}
+
+// The proxy's login stays in the file; where no keyring runs its password is
+// unread at the next start and asked once, and after the proxy refused the
+// login it is forgotten and asked again, as the storefront's is.
+TEST_F(ProfileBookTest, AProxyPasswordIsAskedWhereNoKeyringGivesItAndAgainAfterARefusal)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    testsupport::writeFile(path, "<Profiles><Profile name=\"A\" proxy=\"proxy.lan\" port=\"3128\"/>"
+                                 "<Profile name=\"B\"/></Profiles>");
+    {
+        crawl::ProfileBook book;
+        book.open(path);
+        platform::Xml::setAttribute(book.profile(0), "plogin", u"office"_s);
+        EXPECT_FALSE(book.setSecrets(book.profile(0), u"p"_s, u"Прокси/пароль"_s));
+        EXPECT_FALSE(book.proxyPasswordUnread(book.profile(0))) << "this run has it";
+        book.save();
+    }
+    EXPECT_TRUE(testsupport::readFile(path).contains("plogin=\"office\""));
+    EXPECT_FALSE(QString::fromUtf8(testsupport::readFile(path)).contains(u"Прокси/пароль"_s));
+
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false)); // the next start
+    crawl::ProfileBook book;
+    book.open(path);
+    const pugi::xml_node profile = book.profile(0);
+    EXPECT_TRUE(book.proxyPasswordUnread(profile));
+    EXPECT_FALSE(book.proxyPasswordUnread(book.profile(1))) << "no proxy, nothing to ask";
+    EXPECT_EQ(book.profilesWithUnreadPassword(), QStringList{u"A"_s});
+    EXPECT_FALSE(book.passwordRefused(profile)) << "unread is not refused: a timed run skips it";
+
+    int asked = 0;
+    QString whose;
+    const platform::SecretAsker ask = [&](const platform::SecretQuestion &question) {
+        ++asked;
+        whose = question.whose;
+        return std::optional<QString>(u"Прокси/пароль"_s);
+    };
+    EXPECT_EQ(book.askProxyPassword(profile, ask), std::optional<QString>(u"Прокси/пароль"_s));
+    EXPECT_EQ(book.askProxyPassword(profile, ask), std::optional<QString>(u"Прокси/пароль"_s));
+    EXPECT_EQ(asked, 1) << "once for the run";
+    EXPECT_EQ(whose, u"Профайл \"A\", прокси-сервер proxy.lan, логин \"office\""_s);
+    EXPECT_EQ(book.secret(profile, "ppass"), u"Прокси/пароль"_s);
+
+    book.forgetProxyPassword(profile);
+    EXPECT_TRUE(book.passwordRefused(profile));
+    EXPECT_TRUE(book.proxyPasswordUnread(profile));
+    EXPECT_TRUE(book.secret(profile, "ppass").isEmpty());
+    EXPECT_TRUE(book.askProxyPassword(profile, ask));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(book.passwordRefused(profile));
+
+    book.forgetProxyPassword(book.profile(1));
+    EXPECT_FALSE(book.passwordRefused(book.profile(1)))
+        << "a profile without a proxy login has none to forget";
+}
+
 // A password the storefront refused is forgotten: the user is asked again at
-// the next run started by hand (a run by the timer skips), and the answer, or
+// the next run (the timer's retry too), and the answer, or
 // a password given in the editor, ends that.
 TEST_F(ProfileBookTest, ARefusedPasswordIsForgottenAndAskedAgain)
 {
@@ -230,7 +325,8 @@ TEST_F(ProfileBookTest, ARefusedPasswordIsForgottenAndAskedAgain)
 
         book.forgetPassword(book.current());
         EXPECT_TRUE(book.secret(book.current(), "password").isEmpty());
-        EXPECT_TRUE(book.passwordUnread(book.current())) << "a run by the timer skips it";
+        EXPECT_TRUE(book.passwordUnread(book.current())) << "the next run asks for it";
+        EXPECT_TRUE(book.passwordRefused(book.current()));
         EXPECT_EQ(book.profilesWithUnreadPassword(), QStringList{u"A"_s});
 
         int asked = 0;

@@ -124,6 +124,39 @@ TEST_F(UploadTest, TheFirstDocumentOfAProfileWithOnlyTheBasePrice)
     EXPECT_EQ(kept()[u"prices"_s][u"Чай «Юг»"_s][u"price"_s].toString(), u"1234.5"_s);
 }
 
+// A blank line of the supplier's file is a row whose cells are empty, sent
+// with the others under its line number, not dropped without a word.
+TEST_F(UploadTest, ABlankLineIsSentAsARowOfEmptyCells)
+{
+    testsupport::writeFile(profile.updateFile, "A1\t5\r\n\r\n\t\r\nA4\t7\r\n");
+    const crawl::RunResult result = run();
+    EXPECT_EQ(result.end, crawl::RunEnd::Complete);
+    EXPECT_EQ(log, QStringList{u"Часть прайс-листа загружена успешно."_s});
+    const auto requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 1);
+    const QByteArray &document = *requests[0].someData;
+    const QByteArray rows[] = {
+        "<ROW id=\"1\" code=\"A1\" how=\"\" active=\"\" status=\"\" part_proc=\"0\" prov_price=\"0\" "
+        "prov_price_curr=\"\" price=\"5\" price_curr=\"\" disc_price=\"0\" disc_price_curr=\"\" "
+        "in_xml=\"\"/>",
+        // Nothing on the line: its code is an empty cell, the price lies past its cells.
+        "<ROW id=\"2\" code=\"\" how=\"\" active=\"\" status=\"\" part_proc=\"0\" prov_price=\"0\" "
+        "prov_price_curr=\"\" price=\"0\" price_curr=\"\" disc_price=\"0\" disc_price_curr=\"\" "
+        "in_xml=\"\"/>",
+        // A TAB alone: both cells empty.
+        "<ROW id=\"3\" code=\"\" how=\"\" active=\"\" status=\"\" part_proc=\"0\" prov_price=\"0\" "
+        "prov_price_curr=\"\" price=\"0\" price_curr=\"\" disc_price=\"0\" disc_price_curr=\"\" "
+        "in_xml=\"\"/>",
+        "<ROW id=\"4\" code=\"A4\" how=\"\" active=\"\" status=\"\" part_proc=\"0\" prov_price=\"0\" "
+        "prov_price_curr=\"\" price=\"7\" price_curr=\"\" disc_price=\"0\" disc_price_curr=\"\" "
+        "in_xml=\"\"/>",
+    };
+    const QByteArray pricelist = QByteArray("<PRICELIST price=\"True\" in_xml=\"False\">") + rows[0] +
+                                 rows[1] + rows[2] + rows[3] + "</PRICELIST>";
+    EXPECT_TRUE(document.contains(pricelist)) << document.toStdString();
+    EXPECT_EQ(kept()[u"parts"_s].toVariant().toList(), QVariantList{4});
+}
+
 TEST_F(UploadTest, ControlCharactersAreLeftOutOfTheDocumentAndNamedInTheLog)
 {
     // A vertical tab, a form feed and a DOS end-of-file byte in cells: raw, or
@@ -208,7 +241,9 @@ TEST_F(UploadTest, RefusedRowsAreNamedInTheLogTheOthersSentAndTheRunIsNotComplet
     const QJsonObject store = kept();
     // A count below 0 goes as it stands: listed in the XML output, its
     // visibility untouched by the rule for a count of 0.
-    EXPECT_EQ(store[u"prices"_s].toObject().keys(), (QStringList{u"A2"_s, u"A3"_s, u"A5"_s}));
+    // The blank line 4 goes too, as a row of empty cells.
+    EXPECT_EQ(store[u"prices"_s].toObject().keys(), (QStringList{QString(), u"A2"_s, u"A3"_s, u"A5"_s}));
+    EXPECT_EQ(store[u"prices"_s][QString()][u"id"_s].toString(), u"4"_s);
     const QJsonValue negative = store[u"prices"_s][u"A2"_s];
     EXPECT_EQ(negative[u"how"_s].toString(), u"-3"_s);
     EXPECT_EQ(negative[u"in_xml"_s].toString(), u"1"_s);

@@ -100,34 +100,52 @@ void TFConnectParam::LoadShopSettings()
     const ConnectionSettings loaded = m_store->load();
     setSettings(loaded);
     m_passwordUnread = loaded.passwordUnread;
+    m_proxyPasswordUnread = loaded.proxyPasswordUnread;
+}
+
+std::optional<QString> TFConnectParam::ask(const platform::SecretQuestion &question)
+{
+    QWidget *owner = parentWidget() ? parentWidget() : this;
+    // A shop that keeps no passwords reads none from the keyring: what it held
+    // once stays there untouched, and the answer lives in the edit.
+    const platform::SecretAsker asker = platform::passwordAsker(owner);
+    return m_store->keepsPassword() ? platform::secretOrAsk(question, asker) : asker(question);
 }
 
 bool TFConnectParam::askPassword()
 {
-    if (!settings().passwordUnread)
-        return true;
-    platform::SecretQuestion question;
-    question.key = m_store->passwordKey();
-    const QString address = core::channel::splitAddressCredentials(EURL->text()).address;
-    if (ELogin) {
-        question.whose = u"Менеджер \"%1\", магазин %2"_s.arg(ELogin->text(), address);
-        question.purpose =
-            u"Пароль менеджера для входа на сервер магазина (задается в окне \"Параметры подключения\")."_s;
-    } else {
-        question.whose = u"Магазин \"%1\", %2"_s.arg(m_shopName, address);
-        question.purpose =
-            u"Пароль для обмена данными с сервером магазина (задается в окне \"Параметры подключения\")."_s;
+    const ConnectionSettings current = settings();
+    if (current.passwordUnread) {
+        platform::SecretQuestion question;
+        question.key = m_store->passwordKey();
+        const QString address = core::channel::splitAddressCredentials(current.url).address;
+        if (ELogin) {
+            question.whose = u"Менеджер \"%1\", магазин %2"_s.arg(current.login, address);
+            question.purpose =
+                u"Пароль менеджера для входа на сервер магазина (задается в окне \"Параметры подключения\")."_s;
+        } else {
+            question.whose = u"Магазин \"%1\", %2"_s.arg(m_shopName, address);
+            question.purpose =
+                u"Пароль для обмена данными с сервером магазина (задается в окне \"Параметры подключения\")."_s;
+        }
+        const std::optional<QString> typed = ask(question);
+        if (!typed)
+            return false;
+        EPassword->setText(*typed);
+        m_passwordUnread = false;
     }
-    QWidget *owner = parentWidget() ? parentWidget() : this;
-    // A shop that keeps no passwords reads none from the keyring: what it held
-    // once stays there untouched, and the answer lives in the edit.
-    const platform::SecretAsker ask = platform::passwordAsker(owner);
-    const std::optional<QString> typed =
-        m_store->keepsPassword() ? platform::secretOrAsk(question, ask) : ask(question);
-    if (!typed)
-        return false;
-    EPassword->setText(*typed);
-    m_passwordUnread = false;
+    if (current.proxyPasswordUnread) {
+        const platform::SecretQuestion question{
+            m_store->proxyPasswordKey(),
+            u"Прокси-сервер %1, логин \"%2\""_s.arg(
+                core::channel::splitAddressCredentials(current.proxy).address, current.proxyLogin),
+            u"Пароль прокси-авторизации (задается в окне \"Параметры подключения\")."_s};
+        const std::optional<QString> typed = ask(question);
+        if (!typed)
+            return false;
+        EPPass->setText(*typed);
+        m_proxyPasswordUnread = false;
+    }
     return true;
 }
 
@@ -150,6 +168,8 @@ ConnectionSettings TFConnectParam::settings() const
     s.proxyLogin = EPLogin->text();
     s.proxyPassword = EPPass->text();
     s.passwordUnread = m_passwordUnread && s.password.isEmpty();
+    s.proxyPasswordUnread =
+        m_proxyPasswordUnread && s.proxyPassword.isEmpty() && core::channel::proxyWantsPassword(s);
     return s;
 }
 
@@ -186,6 +206,7 @@ void TFConnectParam::BSaveClick()
         return;
     // What the user saved is the password now, even an empty one.
     m_passwordUnread = false;
+    m_proxyPasswordUnread = false;
     emit proxySettingsChanged(s);
     if (!secretsKept)
         platform::Messages::error(

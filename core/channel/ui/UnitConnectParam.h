@@ -2,11 +2,13 @@
 
 #include "core/channel/ConnectionSettings.h"
 #include "core/shopdb/OpenShop.h"
+#include "platform/SecretStore.h"
 
 #include <QDialog>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -56,14 +58,16 @@ public:
     void LoadShopSettings();
 
     // The edits' texts; passwordUnread while the store could not give the
-    // password and the password edit is still empty.
+    // password and the password edit is still empty; proxyPasswordUnread the
+    // same for the proxy's password, while a proxy with a login is set.
     core::channel::ConnectionSettings settings() const;
     void setSettings(const core::channel::ConnectionSettings &settings);
 
     // Asks for the password the store could not give (platform::PasswordPrompt,
-    // naming the shop, or the manager's login and the address): the answer
-    // fills the password edit and lasts for the program's run. True when the
-    // password is at hand (also when nothing needed asking).
+    // naming the shop, or the manager's login and the address), then for the
+    // proxy's (naming the proxy and its login): each answer fills its edit and
+    // lasts for the program's run, so each is asked once. True when both are
+    // at hand (also when nothing needed asking); false at the first Cancel.
     bool askPassword();
     // The storefront refused the password: the edit is emptied and the store
     // forgets it, so the next request asks for it again (askPassword). The
@@ -99,10 +103,14 @@ private:
     QPushButton *BClose;
 
     QList<QLineEdit *> edits() const;
+    // One password question, answered from the keyring where the store keeps
+    // passwords there, else by the user.
+    std::optional<QString> ask(const platform::SecretQuestion &question);
 
     std::shared_ptr<const core::channel::ConnectionStore> m_store;
     QString m_shopName;            // named by the password question
     bool m_passwordUnread = false; // the store could not give the password
+    bool m_proxyPasswordUnread = false; // nor the proxy's
     QStringList m_shownTexts;      // the texts as they were when the dialog was shown
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Failure.h"
 #include "platform/Win1251.h"
 #include "platform/Zip.h"
+#include "tests/core/channel/TypedCredentials.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -349,6 +350,105 @@ TEST(RequestUrl, JoinsWithoutNormalisingAndAcceptsOnlyHttp)
     EXPECT_FALSE(requestUrl(u"file:///etc"_s, u"/admin/a.php"_s));
     EXPECT_FALSE(requestUrl(u"ftp://shop.ru"_s, u"/admin/a.php"_s));
     EXPECT_FALSE(requestUrl(u"shop.ru"_s, u"/admin/a.php"_s));
+}
+
+// A password may hold "/", "?", "#" and "@"; a path or a query may hold "@".
+// Every address comes apart into what a file may keep and what it may not,
+// and goes back together as typed.
+TEST(AddressCredentials, AUserInfoRunsToTheAtBeforeTheHost)
+{
+    std::vector<channeltest::TypedCredentials> cases = channeltest::shopAddressesWithCredentials();
+    const auto &proxies = channeltest::proxyAddressesWithCredentials();
+    cases.insert(cases.end(), proxies.begin(), proxies.end());
+    const std::vector<channeltest::TypedCredentials> more{
+        {"a user name alone before a port",
+         u"http://user@shop.example:8080/a@b"_s,
+         u"http://shop.example:8080/a@b"_s,
+         u"user"_s,
+         {}},
+        {"a port, an '@' in the path",
+         u"http://shop.example:8080/a@b"_s,
+         u"http://shop.example:8080/a@b"_s,
+         {},
+         {}},
+        {"a port, an '@' in the query",
+         u"https://shop.example:8443/?mail=a@b"_s,
+         u"https://shop.example:8443/?mail=a@b"_s,
+         {},
+         {}},
+        {"a password and a port", u"http://u:pass-5@shop.example:8080/a@b"_s,
+         u"http://shop.example:8080/a@b"_s, u"u:pass-5"_s, u"pass-5"_s},
+        {"nothing typed", QString(), QString(), {}, {}},
+        {"no scheme, a path", u"shop.example/a@b"_s, u"shop.example/a@b"_s, {}, {}},
+        // The two forms no rule tells apart from others read as the header says.
+        {"digits alone before the '/' of the password",
+         u"http://u:123/x@shop.example"_s,
+         u"http://u:123/x@shop.example"_s,
+         {},
+         {}},
+        {"an '@' before a '/' in the password",
+         u"http://u:p@s/s@shop.example"_s,
+         u"http://s/s@shop.example"_s,
+         u"u:p"_s,
+         {}},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    for (const channeltest::TypedCredentials &c : cases) {
+        SCOPED_TRACE(c.label);
+        const AddressCredentials split = splitAddressCredentials(c.typed);
+        EXPECT_EQ(split.address, c.address);
+        EXPECT_EQ(split.userInfo, c.userInfo);
+        if (!c.secret.isEmpty())
+            EXPECT_FALSE(split.address.contains(c.secret));
+        EXPECT_EQ(joinAddressCredentials(split.address, split.userInfo), c.typed);
+    }
+}
+
+// The request goes to the host after the credentials, which go with it as
+// its user info, a "/" in the password included; the proxy's are its login.
+TEST(AddressCredentials, RequestsAndProxiesUseThemWhole)
+{
+    for (const channeltest::TypedCredentials &c : channeltest::shopAddressesWithCredentials()) {
+        SCOPED_TRACE(c.label);
+        const std::optional<QUrl> url = requestUrl(c.typed, u"/admin/a.php"_s);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->host(), u"shop.example"_s);
+        EXPECT_EQ(url->adjusted(QUrl::RemoveUserInfo), *requestUrl(c.address, u"/admin/a.php"_s))
+            << "the address without them is where the request goes";
+        const qsizetype colon = c.userInfo.indexOf(u':');
+        EXPECT_EQ(url->userName(), c.userInfo.left(colon));
+        EXPECT_EQ(url->password(), colon < 0 ? QString() : c.userInfo.mid(colon + 1));
+        EXPECT_EQ(*url, *requestUrl(url->toString(QUrl::FullyEncoded), QString()))
+            << "what goes on the wire reads back the same";
+    }
+    for (const channeltest::TypedCredentials &c : channeltest::proxyAddressesWithCredentials()) {
+        SCOPED_TRACE(c.label);
+        const ProxySettings proxy = credentialsApart({c.typed, 3128, {}, {}});
+        EXPECT_EQ(proxy.host, c.address);
+        EXPECT_EQ(proxy.user + (c.secret.isEmpty() ? QString() : u":"_s + proxy.password), c.userInfo);
+    }
+}
+
+// A proxy's 407 is its refusal of the login, named so; any other status is a
+// server that does not answer.
+TEST(ClassifyReply, AProxysRefusalIsNamedAndOtherStatusesAreNoAnswer)
+{
+    for (const ChannelPolicy &policy : {ChannelPolicy::vendbase(), ChannelPolicy::vendcrawl()}) {
+        const ClassifiedReply refused = statusReply(407, policy, u"HTTP 407 Proxy Authentication Required"_s);
+        EXPECT_EQ(refused.errorCode, u"ProxyRefused"_s);
+        EXPECT_EQ(refused.answer, u"Прокси-сервер не принял логин и пароль (ответ 407).\n"
+                                  u"Проверьте логин и пароль в группе \"Прокси-авторизация\"."_s);
+        EXPECT_EQ(policy.failureMessage(refused.errorCode, refused.answer), refused.answer);
+        EXPECT_EQ(refused.logText, u"<HTTP 407 Proxy Authentication Required>"_s);
+        for (const int status : {0, 401, 500}) {
+            const ClassifiedReply other = statusReply(status, policy, u"HTTP %1"_s.arg(status));
+            EXPECT_EQ(other.errorCode, u"NoAnswer"_s) << status;
+            EXPECT_EQ(other.answer, noAnswerReply(policy).answer);
+        }
+    }
+    EXPECT_EQ(ChannelPolicy::vendbase().failureMessage(u"ProxyPasswordMissing"_s, {}),
+              u"Пароль прокси-сервера не введен, запрос не отправлен. Пароль задается в группе "
+              u"\"Прокси-авторизация\"."_s);
 }
 
 TEST(ProxyPort, DecimalOrEighty)

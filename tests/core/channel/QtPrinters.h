@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <ostream>
 
@@ -15,4 +16,9 @@ inline void PrintTo(const QString &text, std::ostream *os)
 inline void PrintTo(const QByteArray &bytes, std::ostream *os)
 {
     *os << '"' << bytes.toPercentEncoding(" =;:/\\\"<>-_.,!?*()[]{}'").toStdString() << '"';
+}
+
+inline void PrintTo(const QUrl &url, std::ostream *os)
+{
+    *os << '"' << url.toString(QUrl::FullyEncoded).toStdString() << '"';
 }

@@ -409,6 +409,125 @@ TEST_F(Channel, ARequestWhoseConnectionDropsBeforeTheReplyGoesOutOnce)
     }
 }
 
+namespace {
+
+// A proxy in this process that answers every request, and every tunnel asked
+// of it, with a 407: it takes no login at all.
+class RefusingProxy
+{
+public:
+    RefusingProxy()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    static const QRegularExpression lengthHeader(u"(?i)content-length:\\s*(\\d+)"_s);
+                    const auto match = lengthHeader.match(QString::fromLatin1(buffer->left(end)));
+                    const qsizetype length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+                    if (buffer->size() < end + 4 + length)
+                        return;
+                    firstLines << QString::fromLatin1(buffer->left(buffer->indexOf("\r\n")));
+                    buffer->clear();
+                    socket->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                  "Proxy-Authenticate: Basic realm=\"office\"\r\nContent-Length: 0\r\n\r\n");
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    QStringList firstLines;
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+// A proxy that refuses the login says so, for an http storefront and for the
+// tunnel of an https one, instead of passing for a server that does not answer;
+// no repeat is offered, since the same login would be refused again.
+TEST_F(Channel, AProxyThatRefusesTheLoginIsNamedAsSuch)
+{
+    RefusingProxy proxy;
+    const QString message = u"Прокси-сервер не принял логин и пароль (ответ 407).\n"
+                            u"Проверьте логин и пароль в группе \"Прокси-авторизация\"."_s;
+    for (const QString &address :
+         {u"http://storefront.invalid/shop"_s, u"https://storefront.invalid/shop"_s}) {
+        SCOPED_TRACE(address.toStdString());
+        proxy.firstLines.clear();
+        dialogue = {};
+        log.clear();
+        connection.url = address;
+        connection.proxy = u"127.0.0.1"_s;
+        connection.port = QString::number(proxy.port());
+        connection.proxyLogin = u"office"_s;
+        connection.proxyPassword = u"wrong"_s;
+        channel->applyConnectionProxy();
+        const Reply reply = send(u"PING"_s);
+        EXPECT_EQ(reply.errorCode, u"ProxyRefused"_s);
+        EXPECT_EQ(reply.answer, message);
+        EXPECT_TRUE(dialogue.questions.isEmpty()) << "nothing to repeat";
+        EXPECT_EQ(dialogue.errors, QStringList{message});
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().contains(u"<HTTP 407"_s)) << log.last().toStdString();
+        ASSERT_EQ(proxy.firstLines.size(), 1);
+        EXPECT_TRUE(
+            proxy.firstLines[0].startsWith(address.startsWith(u"https"_s) ? u"CONNECT "_s : u"POST "_s))
+            << proxy.firstLines[0].toStdString();
+    }
+}
+
+// Where no keyring gives the proxy's password, the proxy in use waits for it:
+// the first request asks, the answer goes to the proxy at once, and the
+// requests after it ask nothing. Cancel sends nothing and says why.
+TEST_F(Channel, AProxyPasswordNotAtHandIsAskedOnceForTheRun)
+{
+    testsupport::StandInOptions options;
+    options.proxyUser = u"office"_s;
+    options.proxyPassword = u"Прокси/пароль-3"_s;
+    testsupport::StandIn proxy(options);
+    ASSERT_TRUE(proxy.isRunning()) << proxy.startError().toStdString();
+    connection.url = u"http://storefront.invalid/shop"_s; // only the proxy reaches it
+    connection.proxy = u"127.0.0.1"_s;
+    connection.port = QString::number(proxy.port());
+    connection.proxyLogin = u"office"_s;
+    connection.proxyPasswordUnread = true;
+    int asked = 0;
+    QString answer;
+    channel->setPasswordPrompt([&] {
+        ++asked;
+        if (answer.isEmpty())
+            return false;
+        connection.proxyPassword = answer;
+        connection.proxyPasswordUnread = false;
+        return true;
+    });
+    channel->applyConnectionProxy();
+
+    const Reply canceled = send(u"PING"_s);
+    EXPECT_EQ(canceled.errorCode, u"ProxyPasswordMissing"_s);
+    EXPECT_EQ(dialogue.errors, QStringList{canceled.answer});
+    EXPECT_TRUE(proxy.requests().isEmpty());
+    EXPECT_EQ(asked, 1);
+
+    answer = u"Прокси/пароль-3"_s;
+    for (int i = 0; i < 3; ++i) {
+        proxy.queue(ScriptedReply::raw("QUERY_EXECUTE"));
+        const Reply reply = send(u"PING"_s);
+        EXPECT_TRUE(reply.ok()) << reply.logText.toStdString();
+    }
+    EXPECT_EQ(asked, 2) << "once for the run";
+    EXPECT_EQ(proxy.requests().size(), 3);
+    for (const auto &request : proxy.requests())
+        EXPECT_TRUE(request.viaProxy);
+}
+
 // A reply that states a length past the limit fails at its headers, before
 // its body is waited for or held.
 TEST_F(Limits, AStatedLengthPastTheLimitFailsAtOnce)

@@ -7,9 +7,14 @@
 #include "platform/Xml.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +74,7 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
 
     // The run ended: a box (the window shows), then the countdown.
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Прайс-лист был успешно полностью обновлен."_s});
-    EXPECT_EQ(passed(shown()), passed({crawl::PriceRunAgent::State::Waiting, false, true, u"60:0"_s, 1, 0}));
+    EXPECT_EQ(passed(shown()), passed({crawl::PriceRunAgent::State::Waiting, false, true, u"60:00"_s, 1, 0}));
     EXPECT_TRUE(countdown()->isActive());
     static const QRegularExpression line(u"^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d\\] : "_s
                                          u"Часть прайс-листа загружена успешно\\.\n"
@@ -78,7 +83,10 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
 
     main->TimerLogTimer();
     EXPECT_EQ(timeGo(), u"59:59"_s);
-    for (const auto &[seconds, label] : {std::pair{600, u"9:59"_s}, std::pair{66, u"1:5"_s}}) {
+    // Seconds in two digits, minutes as they come; the label shows what is left after the tick.
+    for (const auto &[seconds, label] :
+         {std::pair{600, u"9:59"_s}, std::pair{66, u"1:05"_s}, std::pair{54 * 60 + 2, u"54:01"_s},
+          std::pair{11, u"0:10"_s}, std::pair{2, u"0:01"_s}, std::pair{121 * 60 + 1, u"121:00"_s}}) {
         main->agent().setSecondsToNextRun(seconds);
         main->TimerLogTimer();
         EXPECT_EQ(timeGo(), label);
@@ -94,6 +102,26 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     QTest::mouseClick(button("BAbort"), Qt::LeftButton);
     EXPECT_EQ(passed(shown()), passed({crawl::PriceRunAgent::State::Idle, true, false, u"00:00"_s, 1, 0}));
     EXPECT_FALSE(countdown()->isActive());
+}
+
+TEST_F(MainWindowTest, ALogLineLongerThanThePageWrapsInsteadOfRunningPastItsEdge)
+{
+    writeStore(1);
+    start();
+    auto *relog = testsupport::child<QPlainTextEdit>(main.get(), "RELog");
+    testsupport::child<QTabWidget>(main.get(), "PCMain")->setCurrentWidget(relog->parentWidget());
+    // Words, then a path with no blank to break at.
+    const QString text = u"Не удалось прочитать файл прайс-листа поставщика: "_s.repeated(3) + u"/home/"_s +
+                         QString(200, u'x') + u".txt"_s;
+    main->addLog(text);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(log().endsWith(text));
+    EXPECT_EQ(relog->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to: all of it is in view";
+    const QTextLayout *layout = relog->document()->lastBlock().layout();
+    ASSERT_GT(layout->lineCount(), 2);
+    for (int i = 0; i < layout->lineCount(); ++i)
+        EXPECT_LE(layout->lineAt(i).naturalTextWidth(), relog->viewport()->width()) << "line " << i;
 }
 
 TEST_F(MainWindowTest, TheStoredProfileNumberChoosesTheProfileOrTheFirst)
@@ -182,7 +210,7 @@ TEST_F(MainWindowTest, ARunThatLeftRowsOutSaysSoAsAWarningAndNeverAsACompleteUpd
             EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Warning);
         }
         // Every request succeeded: the next run after the profile's period.
-        EXPECT_EQ(timeGo(), u"60:0"_s);
+        EXPECT_EQ(timeGo(), u"60:00"_s);
         main.reset();
     }
 }
@@ -216,7 +244,7 @@ TEST_F(MainWindowTest, AStorefrontFailureGoesToTheLogAndToABoxOrABalloon)
             EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Error);
         }
         // A failed request: the next run in a minute.
-        EXPECT_EQ(timeGo(), u"1:0"_s);
+        EXPECT_EQ(timeGo(), u"1:00"_s);
         main.reset();
     }
 }
@@ -242,34 +270,56 @@ TEST_F(MainWindowTest, ThePasswordOfTheProfileIsReadAtEveryRequest)
 }
 
 // The storefront refused the password: nothing goes out again until the user
-// has given it anew. The timer's run is skipped with its log line; a start by
-// the user asks for it, and the run sends what was typed.
+// has given it anew. The retry a minute later asks for it, while "Старт!" is
+// disabled: Cancel there leaves the program idle with "Старт!" at hand, an
+// answer runs at once and the schedule goes on.
 TEST_F(MainWindowTest, ARefusedPasswordIsAskedForBeforeAnythingIsSentAgain)
 {
     writeStore(1);
     start();
+    auto *startButton = testsupport::child<QPushButton>(main.get(), "BStart");
     main->book().setSecrets(main->book().current(), u"other"_s, QString());
     main->AStartUpdateExecute();
     ASSERT_EQ(standIn->requests().size(), 1);
-    EXPECT_EQ(timeGo(), u"1:0"_s) << "the next run in a minute";
-
-    main->agent().setSecondsToNextRun(1);
-    main->TimerLogTimer();
-    EXPECT_EQ(standIn->requests().size(), 1);
-    EXPECT_TRUE(log().contains(u"Запуск по расписанию пропущен: пароль профайла \"Первый\" не прочитан"_s))
-        << log().toStdString();
+    EXPECT_EQ(timeGo(), u"1:00"_s) << "the next run in a minute";
+    EXPECT_FALSE(startButton->isEnabled());
 
     responder().reset();
-    responder().onModal([](QDialog *dialog) {
-        EXPECT_EQ(dialog->objectName(), u"FPasswordPrompt"_s);
-        testsupport::child<QLineEdit>(dialog, "EPassword")->setText(u"secret"_s);
-        testsupport::child<QPushButton>(dialog, "BOk")->click();
-    });
-    main->AStartUpdateExecute();
-    EXPECT_EQ(responder().modals().size(), 1);
+    responder().onModal([](QDialog *dialog) { dialog->reject(); });
+    main->agent().setSecondsToNextRun(1);
+    main->TimerLogTimer();
+    EXPECT_EQ(responder().modals().size(), 1) << "the retry asks";
+    EXPECT_EQ(standIn->requests().size(), 1);
+    EXPECT_TRUE(log().contains(u"Обновление не запущено: не введен пароль профайла \"Первый\""_s))
+        << log().toStdString();
+    EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Idle);
+    EXPECT_TRUE(startButton->isEnabled());
+    EXPECT_FALSE(countdown()->isActive());
+
+    // "Старт!" asks too; a wrong answer is refused again, and the next retry asks again.
+    const auto answer = [this](const QString &typed) {
+        responder().onModal([typed](QDialog *dialog) {
+            EXPECT_EQ(dialog->objectName(), u"FPasswordPrompt"_s);
+            testsupport::child<QLineEdit>(dialog, "EPassword")->setText(typed);
+            testsupport::child<QPushButton>(dialog, "BOk")->click();
+        });
+    };
+    answer(u"still-wrong"_s);
+    startButton->click();
+    EXPECT_EQ(responder().modals().size(), 2);
+    ASSERT_EQ(standIn->requests().size(), 2);
+    EXPECT_EQ(standIn->requests()[1].part("code")->content, QByteArray("still-wrong"));
+    EXPECT_EQ(timeGo(), u"1:00"_s);
+
+    answer(u"secret"_s);
+    main->agent().setSecondsToNextRun(1);
+    main->TimerLogTimer();
+    EXPECT_EQ(responder().modals().size(), 3);
     const auto requests = standIn->requests();
-    ASSERT_GE(requests.size(), 2);
-    EXPECT_EQ(requests[1].part("code")->content, QByteArray("secret"));
+    ASSERT_GE(requests.size(), 3);
+    EXPECT_EQ(requests[2].part("code")->content, QByteArray("secret"));
+    EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Waiting);
+    EXPECT_EQ(timeGo(), u"60:00"_s) << "the run went through: the profile's period";
     countdown()->stop();
 }
 

@@ -3,6 +3,7 @@
 // instead of failing at the storefront, and a run started by the user asks once.
 #include "tests/crawl/ui/CrawlFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -90,6 +91,113 @@ TEST_F(PasswordPromptTest, AStartByTheUserAsksOnceAndCancelSendsNothing)
     main->TimerLogTimer();
     EXPECT_GT(standIn->requests().size(), sent);
     EXPECT_EQ(responder().modals().size(), 2);
+    countdown()->stop();
+}
+
+// A profile that reaches the storefront through a proxy asking for a login,
+// where no keyring runs: the login is in the file, the passwords are asked.
+class ProxyPasswordTest : public CrawlFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        CrawlFixture::SetUpTestSuite();
+        testsupport::StandInOptions options;
+        options.proxyUser = u"office"_s;
+        options.proxyPassword = u"Прокси/пароль-3"_s;
+        proxy = new testsupport::StandIn(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete proxy;
+        proxy = nullptr;
+        CrawlFixture::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        CrawlFixture::SetUp();
+        ASSERT_TRUE(proxy->isRunning()) << proxy->startError().toStdString();
+        proxy->reset();
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        // Only the proxy reaches this address.
+        const QString text =
+            u"<Profiles><Profile name=\"Склад\" instr_how=\"500\" uptime=\"60\" update_file=\"%1\" "
+            u"code=\"1\" "
+            u"price=\"2\" update_currency=\"%2\" curr_name=\"1\" curr_mult=\"2\" "
+            u"url=\"http://storefront.invalid\" "
+            u"proxy=\"127.0.0.1\" port=\"%3\" plogin=\"office\" keyring=\"key-proxy\"/></Profiles>"_s.arg(
+                priceFile, currencyFile, QString::number(proxy->port()));
+        testsupport::writeFile(storePath, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + text.toUtf8());
+        platform::IniFile(iniPath()).write(u"System"_s, u"ProfileStore"_s, storePath);
+    }
+
+    // Answers the next question: the proxy's with `proxyPassword`, the storefront's with its password.
+    void answer(const QString &proxyPassword)
+    {
+        responder().onModal([this, proxyPassword](QDialog *dialog) {
+            const QString whose = testsupport::child<QLabel>(dialog, "LWhose")->text();
+            asked << whose;
+            testsupport::child<QLineEdit>(dialog, "EPassword")
+                ->setText(whose.contains(u"прокси-сервер"_s) ? proxyPassword : u"secret"_s);
+            testsupport::child<QPushButton>(dialog, "BOk")->click();
+        });
+    }
+
+    static inline testsupport::StandIn *proxy = nullptr;
+    QStringList asked;
+};
+
+TEST_F(ProxyPasswordTest, AStartAsksForTheProxysPasswordOnceAndTheRunsGoThroughTheProxy)
+{
+    start();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log().contains(u"пароли профайлов не прочитаны (Склад)"_s)) << log().toStdString();
+    responder().reset();
+    answer(u"Прокси/пароль-3"_s);
+    answer(u"Прокси/пароль-3"_s);
+    main->AStartUpdateExecute();
+    const QString proxyQuestion = u"Профайл \"Склад\", прокси-сервер 127.0.0.1, логин \"office\""_s;
+    EXPECT_EQ(asked, (QStringList{u"Профайл \"Склад\""_s, proxyQuestion}));
+    ASSERT_FALSE(proxy->requests().isEmpty()) << log().toStdString();
+    EXPECT_TRUE(proxy->requests().last().viaProxy);
+    EXPECT_EQ(timeGo(), u"60:00"_s) << log().toStdString();
+
+    // The timer's next run has both for the run: nothing is asked.
+    const qsizetype sent = proxy->requests().size();
+    main->agent().setSecondsToNextRun(1);
+    main->TimerLogTimer();
+    EXPECT_GT(proxy->requests().size(), sent);
+    EXPECT_EQ(responder().modals().size(), 2);
+    countdown()->stop();
+}
+
+// A proxy that refuses the login is named in the log, not taken for a server
+// that does not answer; the retry a minute later asks for the proxy's password
+// again, and the right one goes through.
+TEST_F(ProxyPasswordTest, AProxysRefusalIsNamedAndTheRetryAsksForItsPassword)
+{
+    start();
+    responder().reset();
+    answer(u"неверный"_s);
+    answer(u"неверный"_s);
+    main->AStartUpdateExecute();
+    EXPECT_TRUE(proxy->requests().isEmpty());
+    EXPECT_EQ(log().count(u"Прокси-сервер не принял логин и пароль (ответ 407)."_s), 1)
+        << "one attempt, not a second with the same login: " << log().toStdString();
+    EXPECT_FALSE(log().contains(u"Сервер не отвечает"_s)) << log().toStdString();
+    EXPECT_FALSE(log().contains(u"Пароль прокси-сервера не введен"_s)) << log().toStdString();
+    EXPECT_EQ(timeGo(), u"1:00"_s);
+    EXPECT_TRUE(main->book().passwordRefused(main->book().current()));
+
+    asked.clear();
+    answer(u"Прокси/пароль-3"_s);
+    main->agent().setSecondsToNextRun(1);
+    main->TimerLogTimer();
+    EXPECT_EQ(asked, QStringList{u"Профайл \"Склад\", прокси-сервер 127.0.0.1, логин \"office\""_s})
+        << "only the proxy's: the storefront's is at hand";
+    ASSERT_FALSE(proxy->requests().isEmpty()) << log().toStdString();
+    EXPECT_EQ(timeGo(), u"60:00"_s) << log().toStdString();
+    EXPECT_FALSE(main->book().passwordRefused(main->book().current()));
     countdown()->stop();
 }
 

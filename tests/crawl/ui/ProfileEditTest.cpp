@@ -6,6 +6,7 @@
 #include "crawl/ui/PriceRowsModel.h"
 #include "crawl/ui/UnitProfileEdit.h"
 #include "platform/Xml.h"
+#include "tests/core/channel/TypedCredentials.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +119,40 @@ TEST_F(ProfileEditTest, AddingEditingAndRemovingProfiles)
     responder().reset();
     main->BRemoveClick();
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Нельзя удалить последний профайл!"_s});
+}
+
+// The shop's address and the proxy's typed in the editor with a password that
+// holds "/", "?", "#" or "@": the store file keeps neither, and the editor
+// shows them as typed when opened again in the run.
+TEST_F(ProfileEditTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheStoreFile)
+{
+    writeStore(1);
+    start();
+    for (const char *editName : {"EUrl", "EProxy"}) {
+        const bool isProxy = std::strcmp(editName, "EProxy") == 0;
+        for (const channeltest::TypedCredentials &c : isProxy ? channeltest::proxyAddressesWithCredentials()
+                                                              : channeltest::shopAddressesWithCredentials()) {
+            SCOPED_TRACE(std::string(editName) + ": " + c.label);
+            responder().reset();
+            responder().onModal([&](QDialog *dialog) {
+                testsupport::child<QLineEdit>(dialog, editName)->setText(c.typed);
+                click(dialog, "BSave");
+            });
+            main->BEditClick();
+            const QString written = QString::fromUtf8(testsupport::readFile(storePath));
+            if (!c.secret.isEmpty())
+                EXPECT_FALSE(written.contains(c.secret)) << written.toStdString();
+            EXPECT_TRUE(written.contains((isProxy ? u"proxy=\""_s : u"url=\""_s) + c.address + u'"'))
+                << written.toStdString();
+            QString shown;
+            responder().onModal([&](QDialog *dialog) {
+                shown = testsupport::child<QLineEdit>(dialog, editName)->text();
+                click(dialog, "BCancel");
+            });
+            main->BEditClick();
+            EXPECT_EQ(shown, c.typed);
+        }
+    }
 }
 
 TEST_F(ProfileEditTest, ChoosingAnotherXmlFileKeepsItAside)

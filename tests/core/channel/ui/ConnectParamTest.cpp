@@ -7,6 +7,7 @@
 #include "core/channel/ui/UnitConnectParam.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
+#include "tests/core/channel/TypedCredentials.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -74,6 +75,7 @@ TEST_F(ConnectParam, SaveWritesShopIniAndTheSecretStore)
     EXPECT_EQ(ini(u"ShopUrl"_s), u"http://shop.example.ru"_s);
     EXPECT_EQ(ini(u"EProxy"_s), u"proxy.lan"_s);
     EXPECT_EQ(ini(u"EPort"_s), u"3128"_s);
+    EXPECT_EQ(ini(u"EPLogin"_s), u"plogin"_s) << "the proxy's login beside its address";
     EXPECT_EQ(store->read(secretKey(u"Password"_s)), u"Пароль"_s);
     EXPECT_EQ(store->read(secretKey(u"ProxyLogin"_s)), u"plogin"_s);
     EXPECT_EQ(store->read(secretKey(u"ProxyPass"_s)), u"ppass"_s);
@@ -231,6 +233,45 @@ bool anyFileHolds(const QString &folder, const QString &secret)
     return false;
 }
 
+// The shop's address and the proxy's, typed with a password that holds "/",
+// "?", "#" or "@" and saved: no file keeps the password, with a keyring or
+// without, and the shop opened again in the run has them as typed.
+TEST_F(ConnectParam, APasswordWithSlashQueryOrHashInAnAddressReachesNoFile)
+{
+    std::vector<std::pair<channeltest::TypedCredentials, bool>> cases; // bool: the proxy's address
+    for (const auto &c : channeltest::shopAddressesWithCredentials())
+        cases.push_back({c, false});
+    for (const auto &c : channeltest::proxyAddressesWithCredentials())
+        cases.push_back({c, true});
+    for (const bool keyring : {true, false}) {
+        for (const auto &[c, isProxy] : cases) {
+            SCOPED_TRACE(std::string(keyring ? "keyring, " : "no keyring, ") +
+                         (isProxy ? "proxy: " : "shop: ") + c.label);
+            platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+            const QString folder = testsupport::freshDir(u"typed"_s);
+            core::TFConnectParam typedIn;
+            typedIn.setShop({.id = 9, .folder = folder, .savePassword = true});
+            typedIn.show();
+            ConnectionSettings s{u"http://shop.example"_s, u"p"_s, {}, u"3128"_s, {}, {}, {}};
+            (isProxy ? s.proxy : s.url) = c.typed;
+            typedIn.setSettings(s);
+            button(typedIn, "BSave")->click();
+            ASSERT_EQ(typedIn.result(), QDialog::Accepted);
+            EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, isProxy ? u"EProxy"_s : u"ShopUrl"_s),
+                      c.address);
+            if (!c.secret.isEmpty()) {
+                EXPECT_FALSE(anyFileHolds(folder, c.secret));
+                EXPECT_FALSE(anyFileHolds(platform::Paths::userDir(), c.secret));
+                EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), c.secret));
+            }
+            core::TFConnectParam reopened;
+            reopened.setShop({.id = 9, .folder = folder, .savePassword = true});
+            reopened.LoadShopSettings();
+            EXPECT_EQ(edit(reopened, isProxy ? "EProxy" : "EURL")->text(), c.typed) << "this run keeps them";
+        }
+    }
+}
+
 class PasswordSecrecy : public channeltest::StandInFixture<>
 {
 };
@@ -372,6 +413,101 @@ TEST_F(ConnectParamPrompt, ThePasswordIsAskedOnceBeforeTheFirstRequest)
     reopened.LoadShopSettings();
     EXPECT_EQ(edit(reopened, "EPassword")->text(), u"secret"_s);
     EXPECT_FALSE(reopened.settings().passwordUnread);
+}
+
+} // namespace
+
+namespace {
+
+// The proxy's login stays in Shop.ini with its address; where no keyring
+// runs, the next start asks for the proxy's password before the first
+// request, once for the run, and the requests carry it to the proxy.
+class ProxyPasswordPrompt : public channeltest::StandInFixture<>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::StandInOptions options;
+        options.proxyUser = u"office"_s;
+        options.proxyPassword = u"Прокси/пароль-3"_s;
+        s_proxy = new testsupport::StandIn(options);
+        StandInFixture::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        StandInFixture::TearDownTestSuite();
+        delete s_proxy;
+        s_proxy = nullptr;
+    }
+    static inline testsupport::StandIn *s_proxy = nullptr;
+};
+
+TEST_F(ProxyPasswordPrompt, IsAskedOnceAtTheNextStartWithTheLoginFromShopIni)
+{
+    ASSERT_TRUE(s_proxy->isRunning()) << s_proxy->startError().toStdString();
+    for (const bool keepsPasswords : {true, false}) {
+        SCOPED_TRACE(keepsPasswords ? "the shop keeps its passwords" : "the shop keeps none");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        const QString folder = testsupport::freshDir(u"proxy-login"_s);
+        {
+            core::TFConnectParam firstRun;
+            firstRun.setShop({.id = 8, .folder = folder, .savePassword = keepsPasswords});
+            firstRun.show();
+            firstRun.setSettings({u"http://storefront.invalid/shop"_s,
+                                  u"secret"_s,
+                                  u"127.0.0.1"_s,
+                                  QString::number(s_proxy->port()),
+                                  u"office"_s,
+                                  u"Прокси/пароль-3"_s,
+                                  {}});
+            button(firstRun, "BSave")->click();
+        }
+        EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, u"EPLogin"_s), u"office"_s);
+        EXPECT_FALSE(anyFileHolds(folder, u"Прокси/пароль-3"_s));
+
+        // The next start: this run's memory is gone with the program.
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        core::TFConnectParam dialog;
+        dialog.setShop({.id = 8, .folder = folder, .name = u"Лавка"_s, .savePassword = keepsPasswords});
+        dialog.LoadShopSettings();
+        EXPECT_EQ(edit(dialog, "EPLogin")->text(), u"office"_s);
+        EXPECT_TRUE(dialog.settings().proxyPasswordUnread);
+        // A shop that keeps no passwords gets the storefront's typed into the
+        // dialog (it is not asked for); the proxy's is asked all the same.
+        if (!keepsPasswords)
+            edit(dialog, "EPassword")->setText(u"secret"_s);
+        dialog.serveChannel(*requestChannel);
+        view->AInitiateExecute(); // a window takes the channel: the proxy without its password
+        responder().reset();
+        s_proxy->reset();
+
+        // An answer for each question expected; one more would go unanswered.
+        QStringList asked;
+        for (int i = 0; i < (keepsPasswords ? 2 : 1); ++i) {
+            responder().onModal([&asked](QDialog *prompt) {
+                const QString whose = testsupport::child<QLabel>(prompt, "LWhose")->text();
+                asked << whose;
+                testsupport::child<QLineEdit>(prompt, "EPassword")
+                    ->setText(whose.startsWith(u"Прокси-сервер"_s) ? u"Прокси/пароль-3"_s : u"secret"_s);
+                testsupport::child<QPushButton>(prompt, "BOk")->click();
+            });
+        }
+        for (int i = 0; i < 3; ++i) {
+            s_proxy->queue(testsupport::ScriptedReply::raw("QUERY_EXECUTE"));
+            const core::channel::Reply reply = send(u"PING"_s);
+            EXPECT_TRUE(reply.ok()) << reply.errorCode.toStdString() << " " << reply.logText.toStdString();
+        }
+        const QString proxyQuestion = u"Прокси-сервер 127.0.0.1, логин \"office\""_s;
+        EXPECT_EQ(asked, keepsPasswords ? QStringList({u"Магазин \"Лавка\", http://storefront.invalid/shop"_s,
+                                                       proxyQuestion})
+                                        : QStringList{proxyQuestion})
+            << "each asked once for the run";
+        EXPECT_EQ(s_proxy->requests().size(), 3);
+        EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+        EXPECT_EQ(responder().modals().size(), asked.size());
+        EXPECT_FALSE(anyFileHolds(folder, u"Прокси/пароль-3"_s));
+        EXPECT_FALSE(anyFileHolds(platform::Paths::userDir(), u"Прокси/пароль-3"_s));
+    }
 }
 
 } // namespace

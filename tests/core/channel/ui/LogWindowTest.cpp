@@ -376,7 +376,9 @@ TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
             EXPECT_TRUE(proxy.requests()[0].viaProxy);
             EXPECT_EQ(proxy.requests()[0].target, u"http://storefront.invalid/shop/admin/test.php"_s);
         } else {
-            EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
+            // Named as the proxy's refusal, not as a server that does not answer.
+            EXPECT_EQ(reply.errorCode, u"ProxyRefused"_s);
+            EXPECT_TRUE(reply.logText.contains(u"407"_s)) << reply.logText.toStdString();
             EXPECT_TRUE(proxy.requests().isEmpty());
         }
     }
