@@ -368,10 +368,15 @@ void TFMain::selectShop(int id)
     // every poll; without it the shop is not polled.
     if (!connectParam()->askPassword()) {
         m_agent->holdPolls();
+        // The storefront's password is asked first: when it is at hand now,
+        // the question left unanswered was the proxy's.
+        const bool proxyUnanswered = !connectParam()->settings().passwordUnread;
         platform::Messages::warning(
             this,
-            u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
-            u"Пароль задается в окне \"Параметры подключения\"."_s,
+            proxyUnanswered ? u"Пароль прокси-сервера не введен, магазин не опрашивается. Пароль задается в группе "
+                              u"\"Прокси-авторизация\" окна \"Параметры подключения\"."_s
+                            : u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
+                              u"Пароль задается в окне \"Параметры подключения\"."_s,
             windowTitle());
         return;
     }

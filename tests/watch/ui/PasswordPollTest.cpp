@@ -53,6 +53,27 @@ TEST_F(WatchPassword, WithoutAKeyringTheChoiceOfTheShopAsksOnceAndThePollsUseIt)
     EXPECT_TRUE(polling());
 }
 
+TEST_F(WatchPassword, AnUnansweredProxyPasswordIsNamedAsTheProxysAndHoldsThePolls)
+{
+    const int id = addShop({u"Мебель"_s, s_standIn->baseUrl(), true, u"secret"_s, u"127.0.0.1"_s,
+                            QString::number(s_standIn->port()), u"agent"_s, u"pa55word"_s});
+    // The proxy's login is kept beside its address; its password only in the keyring.
+    core::WriteShopIni(folders.value(id), u"Connect"_s, u"agent"_s, u"EPLogin"_s);
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    start();
+
+    // The storefront's password is given, the proxy's question cancelled.
+    responder().onModal([](QDialog *prompt) { answerPrompt(prompt, u"secret"_s); });
+    responder().onModal([](QDialog *prompt) { prompt->reject(); });
+    pickShop(0);
+    EXPECT_EQ(responder().modals().size(), 2);
+    EXPECT_TRUE(pollsStopped());
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Пароль прокси-сервера не введен, магазин не опрашивается. Пароль задается в группе "
+                          u"\"Прокси-авторизация\" окна \"Параметры подключения\"."_s});
+    EXPECT_TRUE(s_standIn->requests().isEmpty());
+}
+
 TEST_F(WatchPassword, ARefusedPasswordHoldsThePollsUntilOneIsSaved)
 {
     addShop({u"Мебель"_s, s_standIn->baseUrl(), true, u"wrong"_s});
