@@ -92,6 +92,9 @@ void SqlGridModel::clear()
     m_values.clear();
     m_order = {};
     m_db = QSqlDatabase(); // a cleared grid holds no connection
+    // Nor the sums of the rows it listed: a footer would show them beside a count of 0.
+    m_sums.clear();
+    m_sumsRead = false;
     endResetModel();
 }
 

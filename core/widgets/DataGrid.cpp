@@ -28,25 +28,50 @@ namespace {
 
 const QString kModifiersMimeType = u"application/x-vendbase-grid-modifiers"_s;
 
+// A hidden row header gets no resize events, and Qt's own layout pass sizes it
+// for the viewport that pass assumes. It measures the viewport as it is, so a
+// scroll to the last rows puts the last row at the viewport's foot.
+void fitRowHeader(QHeaderView *rows, const QRect &viewport)
+{
+    rows->setGeometry(viewport.left(), viewport.top(), 0, viewport.height());
+    QMetaObject::invokeMethod(rows, "updateGeometries");
+}
+
 // The frozen columns: a second view over the same model and selection, laid
 // over the grid's left edge; its rows start below the filter row like the grid's.
 class FrozenPane : public QTableView
 {
 public:
-    using QTableView::QTableView;
-    QAbstractScrollArea *grid = nullptr;
-    QHeaderView *gridRows = nullptr; // the grid's vertical header: where its rows stand
+    explicit FrozenPane(QAbstractScrollArea *grid, QHeaderView *gridRows)
+        : QTableView(grid), m_grid(grid), m_gridRows(gridRows)
+    {
+        verticalHeader()->hide();
+        // One pass of the base class while the row header is hidden hides its
+        // corner button, which this pane's own passes leave alone.
+        QTableView::updateGeometries();
+    }
+
     int extraTop = 0;
     int headerHeight = 0;
 
+    // The pane's rows scroll over the grid's range, from where the grid's stand.
+    void followGrid()
+    {
+        const QScrollBar *gridBar = m_grid->verticalScrollBar();
+        QScrollBar *bar = verticalScrollBar();
+        bar->setRange(gridBar->minimum(), gridBar->maximum());
+        bar->setPageStep(gridBar->pageStep());
+        bar->setValue(gridBar->value());
+        followRows();
+    }
     // Each row stands where it stands in the grid, to the pixel. The pane's
     // own scroll bar is not enough: at the last rows Qt lines the last row up
     // with the bottom of a viewport that the pane's hidden vertical header
     // measures by itself, which left the frozen rows part of a row off.
     void followRows()
     {
-        if (gridRows && verticalHeader()->offset() != gridRows->offset()) {
-            verticalHeader()->setOffset(gridRows->offset());
+        if (verticalHeader()->offset() != m_gridRows->offset()) {
+            verticalHeader()->setOffset(m_gridRows->offset());
             viewport()->update();
         }
     }
@@ -57,23 +82,34 @@ protected:
         QTableView::scrollContentsBy(dx, dy);
         followRows();
     }
+    // The pane lays itself out once per size, as the grid does: its margins
+    // (titles and filter row) are set only when they change, and its rows
+    // scroll over the grid's range; the base class's pass would set margins for
+    // the titles alone and resize the viewport twice over.
     void updateGeometries() override
     {
         if (m_placing)
             return;
         m_placing = true;
-        QTableView::updateGeometries();
-        setViewportMargins(0, headerHeight + extraTop, 0, 0);
-        horizontalHeader()->setGeometry(0, 0, viewport()->width(), headerHeight);
+        const QMargins margins(0, headerHeight + extraTop, 0, 0);
+        if (viewportMargins() != margins)
+            setViewportMargins(margins);
+        const QRect area = viewport()->geometry();
+        horizontalHeader()->setGeometry(area.left(), 0, area.width(), headerHeight);
+        fitRowHeader(verticalHeader(), area);
         m_placing = false;
+        QAbstractItemView::updateGeometries();
+        followGrid();
     }
     void wheelEvent(QWheelEvent *event) override
     {
         // The grid scrolls, and this pane follows it.
-        QApplication::sendEvent(grid->viewport(), event);
+        QApplication::sendEvent(m_grid->viewport(), event);
     }
 
 private:
+    QAbstractScrollArea *m_grid;
+    QHeaderView *m_gridRows; // the grid's vertical header: where its rows stand
     bool m_placing = false;
 };
 
@@ -259,8 +295,13 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows scroll by the row and columns by the pixel; the grid's own layout
+    // pass (updateGeometries) counts its ranges for these two modes.
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // One pass of the base class while the row header is hidden hides its
+    // corner button, which the grid's own passes leave alone.
+    QTableView::updateGeometries();
     fixHeights();
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         // Hiding a column sizes it 0; its width stays what it was.
@@ -753,9 +794,7 @@ void DataGrid::setFrozenColumns(int count)
         return;
     }
     if (!m_frozen) {
-        auto *pane = new FrozenPane(this);
-        pane->grid = this;
-        pane->gridRows = verticalHeader();
+        auto *pane = new FrozenPane(this, verticalHeader());
         m_frozen = pane;
         pane->setObjectName(u"frozenColumns"_s);
         auto *header = new DataGridHeader(pane);
@@ -765,7 +804,6 @@ void DataGrid::setFrozenColumns(int count)
         pane->setFocusPolicy(Qt::NoFocus);
         pane->setEditTriggers(QAbstractItemView::NoEditTriggers);
         pane->setWordWrap(false);
-        pane->verticalHeader()->hide();
         pane->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -827,9 +865,9 @@ void DataGrid::syncFrozen()
     pane->extraTop = filterRowHeight();
     const QRect area = viewport()->geometry();
     pane->setGeometry(area.left(), frameWidth(), width, area.bottom() + 1 - frameWidth());
-    pane->verticalScrollBar()->setValue(verticalScrollBar()->value());
-    pane->followRows();
-    pane->setVisible(width > 0);
+    pane->followGrid();
+    if (pane->isVisibleTo(this) != (width > 0))
+        pane->setVisible(width > 0);
     placeExtras();
 }
 
@@ -928,62 +966,91 @@ void DataGrid::updateGeometries()
         QTableView::updateGeometries();
         return;
     }
+    // The base class's pass sets margins for the titles alone and counts the
+    // scroll ranges for that taller viewport: putting the filter row's and the
+    // footer's margins back after it resizes the viewport twice per pass, and a
+    // scroll bar that the one range hides and the other shows asks for another
+    // pass, without end. Here the margins, the headers and the ranges are
+    // decided once, for the viewport as it is; margins that do not change leave
+    // the viewport alone.
     m_placing = true;
-    QTableView::updateGeometries();
-    const QMargins margins = viewportMargins();
-    const int titles = m_header->height();
-    setViewportMargins(margins.left(), titles + filterRowHeight(), margins.right(), footerHeight());
+    const int titles = titlesHeight();
+    const QMargins margins(0, titles + filterRowHeight(), 0, footerHeight());
+    if (viewportMargins() != margins)
+        setViewportMargins(margins);
     const QRect area = viewport()->geometry();
-    m_header->setGeometry(area.left(), frameWidth(), area.width(), titles);
-    fitRowsRange();
-    alignLastRow();
+    m_header->setGeometry(area.left(), area.top() - margins.top(), area.width(), titles);
+    fitRowHeader(verticalHeader(), area);
+    setScrollRanges();
     m_placing = false;
+    QAbstractItemView::updateGeometries();
     syncFrozen();
     placeExtras();
 }
 
-void DataGrid::fitRowsRange()
+int DataGrid::titlesHeight() const
 {
-    // The base class counted the rows that fit a viewport without the filter
-    // row and the footer, so the last rows could not be scrolled into view.
-    // Counted again for the viewport as it is, the same way: whole rows from
-    // the end (a screenful at most is walked).
-    if (verticalScrollMode() != QAbstractItemView::ScrollPerItem)
-        return;
+    if (m_header->isHidden())
+        return 0;
+    return qBound(m_header->minimumHeight(), m_header->sizeHint().height(), m_header->maximumHeight());
+}
+
+void DataGrid::setScrollRanges()
+{
+    // When every row and column fits the viewport without scroll bars, the
+    // ranges are counted for that size, so bars about to go do not keep
+    // themselves (as the base class counts them).
     const QHeaderView *rows = verticalHeader();
-    const int height = viewport()->height();
-    int fitting = 0;
+    const QSize most = maximumViewportSize();
+    QSize size = viewport()->size();
+    if (most.width() >= m_header->length() && most.height() >= rows->length())
+        size = most;
+
+    // Columns scroll by the pixel; a step is about a column.
+    int columnsShown = 0;
+    for (int used = 0, visual = m_header->count() - 1; visual >= 0; --visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (m_header->isSectionHidden(logical))
+            continue;
+        used += m_header->sectionSize(logical);
+        if (used > size.width())
+            break;
+        ++columnsShown;
+    }
+    QScrollBar *across = horizontalScrollBar();
+    across->setPageStep(size.width());
+    across->setRange(0, qMax(0, m_header->length() - size.width()));
+    across->setSingleStep(qMax(size.width() / (qMax(columnsShown, 1) + 1), 2));
+
+    // Rows scroll by the row: the range ends where the last whole rows that
+    // fit stand at the top (a screenful at most is walked).
+    int rowsShown = 0;
     for (int used = 0, visual = rows->count() - 1; visual >= 0; --visual) {
         const int logical = rows->logicalIndex(visual);
         if (rows->isSectionHidden(logical))
             continue;
         used += rows->sectionSize(logical);
-        if (used > height)
+        if (used > size.height())
             break;
-        ++fitting;
+        ++rowsShown;
     }
-    fitting = qMax(fitting, 1);
-    const int shown = rows->count() - rows->hiddenSectionCount();
-    verticalScrollBar()->setRange(0, qMax(0, shown - fitting));
-    verticalScrollBar()->setPageStep(fitting);
-}
-
-void DataGrid::alignLastRow()
-{
-    // At the end of the range the base class puts the last row at the foot of
-    // the hidden row header, which does not know the viewport lost the filter
-    // row and the footer: the last row ends at the viewport's foot instead.
-    const QScrollBar *bar = verticalScrollBar();
-    if (verticalScrollMode() != QAbstractItemView::ScrollPerItem || bar->maximum() <= 0 ||
-        bar->value() != bar->maximum())
-        return;
-    QHeaderView *rows = verticalHeader();
-    const int wanted = qMax(0, rows->length() - viewport()->height());
-    const int shift = rows->offset() - wanted;
-    if (shift == 0)
-        return;
-    rows->setOffset(wanted);
-    viewport()->scroll(0, shift);
+    rowsShown = qMax(rowsShown, 1);
+    const int listed = rows->count() - rows->hiddenSectionCount();
+    QScrollBar *down = verticalScrollBar();
+    down->setRange(0, qMax(0, listed - rowsShown));
+    down->setPageStep(rowsShown);
+    down->setSingleStep(1);
+    // The rows stand where the bar says, the last ones at the viewport's foot.
+    QHeaderView *rowHeader = verticalHeader();
+    const int offset = rowHeader->offset();
+    if (rowsShown >= listed)
+        rowHeader->setOffset(0);
+    else if (down->value() == down->maximum())
+        rowHeader->setOffsetToLastSection();
+    else
+        rowHeader->setOffsetToSectionPosition(down->value());
+    if (rowHeader->offset() != offset)
+        viewport()->update();
 }
 
 void DataGrid::placeExtras()
@@ -1022,8 +1089,6 @@ void DataGrid::placeExtras()
 void DataGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    if (dy != 0)
-        alignLastRow();
     if (dy != 0 && m_frozen)
         static_cast<FrozenPane *>(m_frozen)->followRows();
     if (dx != 0) {

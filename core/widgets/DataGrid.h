@@ -233,8 +233,8 @@ private:
     void onTitleClicked(int logical);
     void rebuildFilterRow();
     void placeExtras();
-    void fitRowsRange();
-    void alignLastRow();
+    void setScrollRanges();
+    int titlesHeight() const;
     void syncFrozen();
     int filterRowHeight() const;
     int footerHeight() const;

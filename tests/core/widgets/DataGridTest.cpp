@@ -358,6 +358,39 @@ TEST_F(DataGridTest, FooterFilterRowAndTitleSortWorkInTheStatement)
     EXPECT_EQ(grid->footerText(2), u"1,50"_s);
 }
 
+// A goods list is cleared when no order is current (an empty tab of the order
+// desk): its footer then counts and sums no rows, not the last order's goods
+// beside a count of 0; filled again, it sums its own rows.
+TEST_F(DataGridTest, AClearedListsFooterKeepsNoSumsOfTheRowsBefore)
+{
+    model->setColumns(
+        {{.field = u"name"_s,
+          .title = u"Наименование"_s,
+          .width = 150,
+          .footer = Column::Footer::Count,
+          .footerText = u"Всего товаров: ###"_s},
+         {.field = u"price"_s,
+          .title = u"Цена"_s,
+          .width = 80,
+          .kind = Column::Kind::Money,
+          .footer = Column::Footer::Sum},
+         {.field = u"how"_s, .title = u"Кол-во"_s, .width = 60, .footer = Column::Footer::Sum}});
+    model->reload();
+    EXPECT_EQ(grid->footerText(0), u"Всего товаров: 6"_s);
+    EXPECT_EQ(grid->footerText(1), u"31,50"_s);
+    EXPECT_EQ(grid->footerText(2), u"21"_s);
+
+    model->clear();
+    EXPECT_EQ(grid->footerText(0), u"Всего товаров: 0"_s);
+    EXPECT_EQ(grid->footerText(1), u"0,00"_s);
+    EXPECT_EQ(grid->footerText(2), u"0"_s);
+
+    model->setQuery(db, u"SELECT id, code, name, price, how FROM store WHERE id <= 20"_s, {}, u"id"_s);
+    EXPECT_EQ(grid->footerText(0), u"Всего товаров: 2"_s);
+    EXPECT_EQ(grid->footerText(1), u"4,50"_s);
+    EXPECT_EQ(grid->footerText(2), u"3"_s);
+}
+
 // A Shift or mouse selection over many rows reports the current row once, at
 // its end, so a window reads its details once per selection.
 TEST_F(DataGridTest, AShiftOrMouseSelectionReportsTheRowOnceWhenItEnds)
