@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/OwnedWindows.h"
@@ -243,8 +244,7 @@ void TFMain::FormShow()
         platform::guarded(
             this, [this] { ACurrUpdateExecute(); }, m_versionTitle);
         about->hide();
-        if (QWidget *grid = m_orders->widget()->findChild<QWidget *>(u"DBOrders"_s))
-            grid->setFocus();
+        m_orders->focusOrders();
         emit started();
     });
 }
@@ -336,6 +336,13 @@ void TFMain::closeEvent(QCloseEvent *event)
         return;
     }
     m_closePending = false;
+    // The windows showing close first, each with its own questions (the order
+    // search keeps its place), while the desk's tables are still open; one
+    // that stays open keeps the desk running.
+    if (!keptWindows().closeShowingWindows(platform::KeptWindows::Leaving::Program)) {
+        event->ignore();
+        return;
+    }
     m_frame->storefront().hideLog();
     if (m_shop.database.isValid() && !m_orders->closeQuery()) {
         event->ignore();

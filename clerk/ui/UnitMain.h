@@ -14,7 +14,9 @@
 // with its login row, the request channel, the request log and the about box). Its first
 // showing shows the about box as a splash, runs AInitExecute on a timer
 // (nothing sleeps), sets the caption with the shop address and re-captions the
-// money columns.
+// money columns. Closing it first closes the windows showing, each with its own
+// questions, and stays open when one of them does; the orders panel then asks
+// its own.
 
 #include "clerk/DeskFiles.h"
 #include "core/shopdb/OpenShop.h"

@@ -161,6 +161,19 @@ public:
     // hides the bar.
     virtual void showProgress(qint64 done, qint64 total) { (void)done, (void)total; }
 
+    // The surfaces of the main window that the pages it hosts keep up to date
+    // (the goods page its counts and its actions' states, the section tree
+    // its actions' states): handed over here, so a page never looks a widget
+    // of the main window up by its name. Nothing where the window has none.
+    //
+    // `text` in the status bar's panel `panel` (0 to 4 the pages' counts and
+    // states, 5 the message panel). Throws BindError for a panel the status
+    // bar does not have.
+    virtual void showStatus(int panel, const QString &text) { (void)panel, (void)text; }
+    // Enables or disables the main window's action `actionName` ("EditGoods").
+    // Throws BindError for a name that is no action of the main window.
+    virtual void enableAction(QStringView actionName, bool enabled) { (void)actionName, (void)enabled; }
+
 private:
     struct Services;
     std::unique_ptr<Services> m_services;

@@ -16,7 +16,6 @@
 
 #include <QMenu>
 #include <QToolBar>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +68,7 @@ public:
     void closeLists() override { m_view->grid().closeLists(); }
     void insertToolAction(QAction *action, const QString &after) override
     {
-        auto *bar = m_view->findChild<QToolBar *>(u"TBArchive"_s);
+        QToolBar *bar = m_view->toolBar();
         const QList<QAction *> items = bar->actions();
         const qsizetype at = items.indexOf(m_view->action(after));
         if (at < 0 || at + 1 >= items.size())
@@ -79,13 +78,13 @@ public:
     }
     void insertRefreshMenuAction(QAction *action, const QString &before) override
     {
-        auto *button = m_view->findChild<QToolButton *>(u"TBRefreshData"_s);
-        if (QMenu *menu = button ? button->menu() : nullptr)
+        if (QMenu *menu = m_view->toolDropDown(u"ARefreshData"_s))
             menu->insertAction(m_view->action(before), action);
     }
     bool closeQuery() override { return m_view->FormCloseQuery(); }
     QAction *action(const QString &name) const override { return m_view->action(name); }
     int currentTab() const override { return m_view->grid().currentTab(); }
+    void focusOrders() override { m_view->grid().focusOrders(); }
     void disableActions() override { m_view->actions().AButtonDisableExecute(); }
     void enableActions() override { m_view->actions().AButtonEnabelExecute(); }
     void captionMoneyColumns(const QString &currencyName) override

@@ -57,6 +57,9 @@ public:
     virtual bool closeQuery() = 0;
     virtual QAction *action(const QString &name) const = 0;
     virtual int currentTab() const = 0;
+    // The input focus in the list of orders (the program's start, as the
+    // order file's own showing does).
+    virtual void focusOrders() = 0;
     // Around the host's own exchanges.
     virtual void disableActions() = 0;
     virtual void enableActions() = 0;

@@ -1,5 +1,7 @@
 // What the program binds into its main window: every action of it.
 #include "vendbase/BindMainWindow.h"
+#include "core/frame/Program.h"
+#include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/UnitMain.h"
 
@@ -13,7 +15,8 @@ namespace {
 
 TEST(VendbaseBinding, EveryActionIsBoundAtStart)
 {
-    core::TFMain main;
+    core::Program program(core::vendbaseProgramOptions());
+    core::TFMain main(program);
     ASSERT_NO_THROW(vendbase::bindMainWindow(main));
     const core::MainActionHub *hub = main.actionHub();
     ASSERT_NE(hub, nullptr);
@@ -32,7 +35,8 @@ TEST(VendbaseBinding, BindingTwiceIsRefused)
 {
     // Two pieces of the program claiming one action end the start instead of
     // one silently replacing the other.
-    core::TFMain main;
+    core::Program program(core::vendbaseProgramOptions());
+    core::TFMain main(program);
     vendbase::bindMainWindow(main);
     EXPECT_THROW(vendbase::bindMainWindow(main), core::BindError);
 }

@@ -1,6 +1,7 @@
 // Vendbase as the program runs it: the frame made as main() makes it, every
 // subsystem bound, a shop opened by the start-up. What the binder lends
 // reaches the windows, and a shop switch reaches the windows kept from before.
+#include "catalog/ui/sections/UnitTopicAdverts.h"
 #include "core/base/ProgramIni.h"
 #include "core/frame/Program.h"
 #include "core/pictures/ui/UnitIconAuto.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "platform/SecretStore.h"
+#include "platform/ui/GridSelection.h"
 #include "platform/ui/HtmlEditArea.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/QtWarnings.h"
@@ -35,6 +37,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -368,6 +371,41 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     openTextPage()->findChild<QAction *>(u"SetLinkGoods"_s)->trigger();
     EXPECT_TRUE(listed.contains(u"Кресло"_s)) << listed.join(u", "_s).toStdString();
     EXPECT_FALSE(listed.contains(u"Стол"_s)) << "no goods of the shop left";
+}
+
+// The pages keep the main window up to date through what the binder hands
+// over, not by looking its widgets up by name (a renamed widget left them
+// silently doing nothing): the goods page its status panels and its actions'
+// states, the section tree its actions', the advert page its drag hint; the
+// goods tool bar stands on the goods page and its grid drops the goods menu down.
+TEST_F(BoundProgram, ThePagesKeepTheMainWindowsStatusBarAndActionsAndShowItsGoodsBars)
+{
+    rememberShop(makeShop(u"shop"_s, u"Стол"_s, u"грн"_s), u"Мебельный"_s);
+    startUp();
+    QWidget *goodsPage = child<QWidget>(&main(), "TSGoods");
+    ASSERT_TRUE(goodsPage->isVisible()) << "the first section opens on its goods";
+    EXPECT_EQ(main().statusPanel(0)->text(), u"Всего товаров: 1; в разделе: 1"_s);
+    EXPECT_EQ(main().statusPanel(4)->text(), u"ID раздела: 1, ID товара: 7"_s);
+    for (const QStringView name : {u"EditGoods", u"DelGoods", u"CopyGoods", u"DelTopic"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name.toString().toStdString();
+    for (const QStringView name : {u"PasteGoods", u"UpTopic", u"DownTopic"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name.toString().toStdString();
+    auto *goodsGrid = child<core::DataGrid>(goodsPage, "DBGoods");
+    goodsGrid->selection()->selectAll();
+    action(u"CopyGoods")->trigger();
+    EXPECT_TRUE(action(u"PasteGoods")->isEnabled()) << "the buffer holds the goods";
+    EXPECT_EQ(main().statusPanel(2)->text(), u"Товаров в буфере: 1"_s);
+
+    emit child<catalog::TFTopicAdverts>(&main(), "TSAdv")
+        ->advertDragStarted(u"Копировать рекламные группы в ..."_s);
+    EXPECT_EQ(main().statusPanel(0)->text(), u"Копировать рекламные группы в ..."_s);
+
+    EXPECT_TRUE(child<QToolBar>(goodsPage, "TBGoods")->isVisible());
+    auto *goodsMenu = child<QMenu>(&main(), "PMGoods");
+    emit goodsGrid->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_TRUE(goodsMenu->isVisible());
+    goodsMenu->hide();
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 }
 
 // Fault: every exit said "removeDatabase: connection 'Korvex Shop' is still in

@@ -1,36 +1,24 @@
 // The goods page bound into the main window: its host (the shop, the status
-// bar, the progress bar, the actions' state, the section tree), the goods tool
-// bar and menu, and the main window's goods actions run on the page.
+// bar, the progress bar, the actions' state, the section tree) and the main
+// window's goods actions run on the page. The goods tool bar and context menu
+// are the frame's: it places them on the page's grid given with the section
+// area (core::SectionAreaWidgets::goodsGrid).
 #include "catalog/descriptions/DescrRenderer.h"
 #include "catalog/goods/GoodsPage.h"
 #include "catalog/ui/goods/UnitGoodsPage.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/channel/ConnectionSettings.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QMenu>
-#include <QToolBar>
-
-using namespace Qt::StringLiterals;
-
 namespace catalog {
 
 void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &area)
 {
-    QWidget *main = binder.ownerWindow();
     TSGoods::Host host;
     host.shop = [&binder] { return binder.openShop(); };
     host.owner = [&binder] { return binder.ownerWindow(); };
-    host.showStatus = [main](int panel, const QString &text) {
-        if (auto *label = main->findChild<QLabel *>(u"StatusPanel%1"_s.arg(panel)))
-            label->setText(text);
-    };
+    host.showStatus = [&binder](int panel, const QString &text) { binder.showStatus(panel, text); };
     host.showProgress = [&binder](qint64 done, qint64 total) { binder.showProgress(done, total); };
-    host.enableAction = [main](const QString &name, bool enabled) {
-        if (auto *action = main->findChild<QAction *>(name, Qt::FindDirectChildrenOnly))
-            action->setEnabled(enabled);
-    };
+    host.enableAction = [&binder](const QString &name, bool enabled) { binder.enableAction(name, enabled); };
     host.selectSection = [&area](qint64 topicId) { return area.showSection(topicId); };
     // The address alone: a user name or password stays in the keyring.
     host.shopAddress = [&binder] {
@@ -41,11 +29,6 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &a
     page->setHost(std::move(host));
     // The duplicate hands the renderer the open shop's folder of the moment.
     page->setDescriptionRenderer(&descriptions::renderDuplicatePage);
-
-    if (auto *bar = main->findChild<QToolBar *>(u"TBGoods"_s))
-        page->setToolBar(bar);
-    if (auto *menu = main->findChild<QMenu *>(u"PMGoods"_s))
-        page->setContextMenu(menu);
 
     const std::pair<const char16_t *, void (TSGoods::*)()> actions[] = {
         {u"AddGoods", &TSGoods::AddGoodsExecute},   {u"EditGoods", &TSGoods::EditGoodsExecute},

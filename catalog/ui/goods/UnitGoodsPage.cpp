@@ -18,10 +18,8 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +40,7 @@ TSGoods::TSGoods(platform::KeptWindows &kept, const core::ListWindowHost &listHo
 
     m_toolRow = new QHBoxLayout;
     m_toolRow->setContentsMargins(0, 0, 0, 0);
-    m_toolRow->addStretch(1); // the goods tool bar takes this place (setToolBar)
+    m_toolRow->addStretch(1); // the search box stands at the right edge
     m_searchBox = new catalog::GoodsSearchBox(this);
     m_toolRow->addWidget(m_searchBox);
     layout->addLayout(m_toolRow);
@@ -102,22 +100,6 @@ void TSGoods::hideEvent(QHideEvent *event)
 void TSGoods::setHost(Host host)
 {
     m_host = std::move(host);
-}
-
-void TSGoods::setToolBar(QToolBar *bar)
-{
-    bar->setParent(this);
-    if (QLayoutItem *stretch = m_toolRow->takeAt(0))
-        delete stretch;
-    m_toolRow->insertWidget(0, bar, 1);
-    bar->show();
-}
-
-void TSGoods::setContextMenu(QMenu *menu)
-{
-    DBGoods->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGoods, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(DBGoods->viewport()->mapToGlobal(at)); });
 }
 
 core::OpenShop TSGoods::shop() const

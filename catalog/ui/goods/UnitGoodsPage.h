@@ -26,8 +26,6 @@
 
 class QAction;
 class QHBoxLayout;
-class QMenu;
-class QToolBar;
 
 namespace catalog {
 class GoodsGrid;
@@ -89,10 +87,6 @@ public:
     {
         m_operations->setDescriptionRenderer(std::move(renderer));
     }
-    // Places the main window's goods tool bar in front of the search box and
-    // the grid's context menu.
-    void setToolBar(QToolBar *bar);
-    void setContextMenu(QMenu *menu);
 
     // The goods a group dialog works on, and the selection again after it.
     catalog::GoodsGroup groupSelection() const;

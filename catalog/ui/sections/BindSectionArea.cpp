@@ -4,10 +4,6 @@
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/sections/UnitTopicConf.h"
 
-#include <QAction>
-
-using namespace Qt::StringLiterals;
-
 namespace catalog {
 
 SectionArea &bindSectionArea(core::MainWindowBinder &binder,
@@ -28,14 +24,10 @@ SectionArea &bindSectionArea(core::MainWindowBinder &binder,
     binder.bind(u"DownTopic", [area] { area->DownTopicExecute(); });
 
     // Binding enables an action; from here on the selection decides.
-    const auto action = [owner](const QString &name) { return owner->findChild<QAction *>(name); };
-    const auto follow = [action](const SectionTreeActions &state) {
-        const std::pair<QString, bool> states[] = {
-            {u"DelTopic"_s, state.remove}, {u"UpTopic"_s, state.up}, {u"DownTopic"_s, state.down}};
-        for (const auto &[name, enabled] : states) {
-            if (QAction *found = action(name))
-                found->setEnabled(enabled);
-        }
+    const auto follow = [&binder](const SectionTreeActions &state) {
+        binder.enableAction(u"DelTopic", state.remove);
+        binder.enableAction(u"UpTopic", state.up);
+        binder.enableAction(u"DownTopic", state.down);
     };
     QObject::connect(area, &SectionArea::treeActionsChanged, area, follow);
     follow(area->treeActions());

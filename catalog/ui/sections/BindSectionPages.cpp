@@ -8,10 +8,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/MainWindowBinder.h"
 
-#include <QLabel>
 #include <QPointer>
-
-using namespace Qt::StringLiterals;
 
 namespace catalog {
 
@@ -32,10 +29,8 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
 
     TFTopicAdverts *adverts = pages.adverts;
     area.setAdvertPageLinks(adverts->areaLinks());
-    QObject::connect(adverts, &TFTopicAdverts::advertDragStarted, owner, [owner](const QString &status) {
-        if (auto *panel = owner->findChild<QLabel *>(u"StatusPanel0"_s))
-            panel->setText(status);
-    });
+    QObject::connect(adverts, &TFTopicAdverts::advertDragStarted, owner,
+                     [&binder](const QString &status) { binder.showStatus(0, status); });
 
     // The advert groups' windows: the placement dialog for adding and editing,
     // and the manager, which preselects and relocates this page's group.

@@ -120,12 +120,10 @@ void AEditPriceTemplExecute(TFMain &main)
     platform::openLocalFile(QDir(main.openShop().folder).filePath(u"XLReport"_s));
 }
 
-// The help actions are the program object's; a main window made without one
-// (tests of the frame's parts) opens the same pages and shows no about box.
+// The help actions are the program object's.
 void AAboutExecute(TFMain &main)
 {
-    if (main.program())
-        main.program()->AAboutExecute();
+    main.program().AAboutExecute();
 }
 
 void AOptimizeDataRunExecute(TFMain &main)

@@ -21,6 +21,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/OwnedWindows.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -40,30 +43,7 @@ const QString kLayoutSection = u"TFMain"_s;
 
 } // namespace
 
-TFMain::TFMain(core::Program &program, QWidget *parent) : QMainWindow(parent), m_program(&program)
-{
-    construct();
-    // The program's windows, as children of this window, and the about box
-    // the "Справка" menu shows; the server buttons drop down this window's
-    // server menu.
-    program.setServerMenu(m_hub->serverMenu());
-    program.setAboutText(core::vendbaseAboutText());
-    m_frame = new core::ProgramFrame(*this, program);
-    m_kept = program.keptWindows();
-    enterWindow();
-    setConnectionWindows(program.connectParam(), program.logView());
-    m_data = std::make_unique<TDMMain>();
-    m_kept->keepAcrossShops(core::TFCalc::kept(*m_kept));
-    m_kept->keepAcrossShops(core::TFLogWindow::kept(*m_kept));
-}
-
-TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
-{
-    construct();
-    m_kept = new platform::KeptWindows(this);
-}
-
-void TFMain::construct()
+TFMain::TFMain(core::Program &program, QWidget *parent) : QMainWindow(parent), m_program(program)
 {
     setObjectName(u"FMain"_s);
     setWindowIcon(QIcon(vendbaseLogo(64)));
@@ -80,16 +60,33 @@ void TFMain::construct()
     timer->setInterval(3000);
     connect(timer, &QTimer::timeout, this, &TFMain::TimerTimer);
     timer->start();
+
+    // The program's windows, as children of this window, and the about box
+    // the "Справка" menu shows; the server buttons drop down this window's
+    // server menu.
+    program.setServerMenu(m_hub->serverMenu());
+    program.setAboutText(core::vendbaseAboutText());
+    m_frame = new core::ProgramFrame(*this, program);
+    ConnectParam = program.connectParam();
+    LogView = program.logView();
+    enterWindow();
+    m_data = std::make_unique<TDMMain>();
+    platform::KeptWindows &kept = keptWindows();
+    kept.keepAcrossShops(core::TFCalc::kept(kept));
+    kept.keepAcrossShops(core::TFLogWindow::kept(kept));
 }
 
 // The windows and pages that hold the shop's connection go before the data
 // module, which closes the connection last.
 TFMain::~TFMain()
 {
-    if (m_data) {
-        platform::deleteOwnedWindows(this);
-        m_data.reset();
-    }
+    platform::deleteOwnedWindows(this);
+    m_data.reset();
+}
+
+platform::KeptWindows &TFMain::keptWindows()
+{
+    return *m_program.keptWindows();
 }
 
 void TFMain::buildWindow()
@@ -176,7 +173,7 @@ void TFMain::closeEvent(QCloseEvent *event)
     // The windows showing close first, with their own questions, while the
     // shop they work on is still open; one that stays open keeps the program
     // running with its shop.
-    if (!m_closed && !m_kept->closeShowingWindows(platform::KeptWindows::Leaving::Program)) {
+    if (!m_closed && !keptWindows().closeShowingWindows(platform::KeptWindows::Leaving::Program)) {
         event->ignore();
         return;
     }
@@ -290,6 +287,23 @@ void TFMain::showProgress(qint64 done, qint64 total)
     ProgressBar->setRange(0, int(total));
     ProgressBar->setValue(int(done));
     ProgressBar->show();
+}
+
+void TFMain::showStatus(int panel, const QString &text)
+{
+    QLabel *label = statusPanel(panel);
+    if (!label)
+        throw core::BindError("the status bar has no panel " + std::to_string(panel));
+    label->setText(text);
+}
+
+void TFMain::enableAction(QStringView actionName, bool enabled)
+{
+    QAction *action = core::findMainAction(actionName) ? m_hub->action(actionName) : nullptr;
+    if (!action)
+        throw core::BindError("no action of the main window is named \"" + actionName.toUtf8().toStdString() +
+                              '"');
+    action->setEnabled(enabled);
 }
 
 core::ListWindowHost TFMain::listWindowHost()

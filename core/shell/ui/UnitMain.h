@@ -63,32 +63,29 @@ class TFLogView;
 // tree, the pages and what it asks of them (build, save, reload, release) are
 // the catalogue's, reached through its hooks. Without a section area (tests of
 // the frame alone) the left and right panes stay empty and the section calls
-// do nothing.
+// do nothing. What the pages keep up to date on the frame (status bar panels,
+// actions' states) they reach through the binder too.
 //
-// The program's window is made over the program object (core::Program, made
-// by core::runProgram) and builds on the programs' one frame
-// (core::ProgramFrame): it makes, in this order, itself with its actions, the
-// program's windows (connection parameters, request log, about box), the
-// start-up window, the data module, the calculator and the operation log. The
-// program's request channel, connection and kept windows are the program
-// object's; the windows the handlers open are kept there.
+// The window is made one way only: over the program object (core::Program,
+// made by core::runProgram; tests make one as main() does), on the programs'
+// one frame (core::ProgramFrame). It makes, in this order, itself with its
+// actions, the program's windows (connection parameters, request log, about
+// box), the start-up window, the data module, the calculator and the operation
+// log. The program's request channel, connection and kept windows are the
+// program object's; the windows the handlers open are kept there.
 class TFMain : public QMainWindow, public core::MainWindowBinder
 {
     Q_OBJECT
 public:
-    // The program's main window.
+    // The program's main window; `program` outlives it.
     explicit TFMain(core::Program &program, QWidget *parent = nullptr);
-    // A main window without the program object, its data module or start-up
-    // window (tests of the frame's parts): it keeps its windows itself.
-    explicit TFMain(QWidget *parent = nullptr);
     ~TFMain() override;
 
-    // The program object; null for a window made without one.
-    core::Program *program() const { return m_program; }
+    core::Program &program() const { return m_program; }
     // The menus' and bars' actions (core/shell/ui/MainActions.h).
     core::MainActionHub *actionHub() const { return m_hub; }
     // The windows made on first use and kept: the program object's.
-    platform::KeptWindows &keptWindows() override { return *m_kept; }
+    platform::KeptWindows &keptWindows() override;
 
     // --- the open shop: handed to the windows and operations that need it ------
     // The shop is read through the binder (openShop()). It is replaced whole:
@@ -123,12 +120,8 @@ public:
     // gauge (ProgressBar, over panel 1); `options.bar` is set here.
     platform::LongJob statusBarJob(platform::LongJobOptions options = {});
 
-    // The connection parameters and the request log: the program object's;
-    // a window made without one (tests) is given them here (not owned; either
-    // may be null). The start-up fills the connection edits for every shop it
-    // opens and places the request log.
-    void setConnectionWindows(TFConnectParam *connectParam, TFLogView *logView);
-    // The connection parameters load the settings of the shop being opened.
+    // The connection parameters (the program object's) load the settings of
+    // the shop being opened: the start-up fills them for every shop it opens.
     void loadShopConnection(const core::OpenShop &shop);
     // The proxy of the connection parameters' edits (none without the window).
     core::channel::ProxySettings connectionProxy() const;
@@ -149,6 +142,9 @@ public:
     void reloadSectionOptions() override { ALoadSectionOptionExecute(); }
     void reloadSectionPage() override { TVTopicChange(); }
     void showProgress(qint64 done, qint64 total) override;
+    // Panels 0 to 5 of the status bar; the actions of the action hub.
+    void showStatus(int panel, const QString &text) override;
+    void enableAction(QStringView actionName, bool enabled) override;
     // This window; tables opened through the data module DMMain; the shared
     // tables given back by ACloseTablesExecute.
     core::ListWindowHost listWindowHost() override;
@@ -158,9 +154,7 @@ public:
     // hook's failure goes to the caller.
     void runHook(core::MainHook hook) const;
 
-    // The start-up window, made on first use and kept (a child of this window).
-    // The program makes it at start; a main window that never made one (tests
-    // of other parts) opens no shop when shown.
+    // The start-up window, made with this window and kept across shops.
     TFEnter *enterWindow();
 
     // --- the start-up sequence and the close -----------------------------------
@@ -210,12 +204,13 @@ protected:
 
 private:
     QProgressBar *ProgressBar = nullptr;
+    // The program object's (not owned; the connection parameters are null
+    // for a program without them).
     TFConnectParam *ConnectParam = nullptr;
     TFLogView *LogView = nullptr;
 
     friend MainActionHub *installMainActions(TFMain *main);
 
-    void construct();
     void buildWindow();
     void buildStatusBar();
     void placeProgressBar();
@@ -236,10 +231,9 @@ private:
     QSplitter *m_splitter = nullptr;
     QList<QLabel *> m_panels;
     QList<QPair<QString, core::DataGrid *>> m_gridLayouts;
-    core::Program *m_program = nullptr;
+    core::Program &m_program;
     core::ProgramFrame *m_frame = nullptr;
     core::MainActionHub *m_hub = nullptr;
-    platform::KeptWindows *m_kept = nullptr;
     // The data module of the program's window, which closes the shop's
     // connection after every window that holds it has gone.
     std::unique_ptr<TDMMain> m_data;

@@ -1,7 +1,6 @@
 // The main window's start-up sequence, the shop switch, and the windows the
 // start-up opens through the hooks of later subsystems.
 #include "core/base/ProgramIni.h"
-#include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/frame/Program.h"
@@ -44,11 +43,9 @@ void TFMain::runStartupStep(const std::function<void()> &step)
 
 void TFMain::FormShow()
 {
-    // Without the start-up window (a window built on its own, as in tests of
-    // other parts) there is no shop to open.
-    TFEnter *enter = m_enter.existing();
-    if (m_inStartup || m_terminated || !enter)
+    if (m_inStartup || m_terminated)
         return;
+    TFEnter *enter = enterWindow();
     m_inStartup = true;
     const auto done = qScopeGuard([this] { m_inStartup = false; });
 
@@ -160,7 +157,7 @@ void TFMain::ReestrShopsExecute()
 {
     // The windows over this shop close first, with their own questions; one
     // that stays open keeps this shop.
-    if (!m_kept->closeShowingWindows(platform::KeptWindows::Leaving::Shop))
+    if (!keptWindows().closeShowingWindows(platform::KeptWindows::Leaving::Shop))
         return;
     // The section page being left is saved before the shop it belongs to closes.
     platform::guarded(this, [this] { SaveOpenSectionPage(); });
@@ -189,14 +186,6 @@ void TFMain::ADBMakeBackupExecute()
     runHook(core::MainHook::DBMakeBackup);
 }
 
-void TFMain::setConnectionWindows(TFConnectParam *connectParam, TFLogView *logView)
-{
-    ConnectParam = connectParam;
-    LogView = logView;
-    keepAcrossShops(connectParam);
-    keepAcrossShops(logView);
-}
-
 void TFMain::loadShopConnection(const core::OpenShop &shop)
 {
     if (!ConnectParam)
@@ -212,11 +201,7 @@ core::channel::ProxySettings TFMain::connectionProxy() const
 
 core::StorefrontServices TFMain::storefront()
 {
-    if (m_program)
-        return m_program->storefront();
-    // A window given its log by hand (tests of the frame alone).
-    return LogView ? core::channel::storefrontServices(LogView->channel(), LogView, m_hub->serverMenu())
-                   : core::StorefrontServices();
+    return m_program.storefront();
 }
 
 void TFMain::ALogViewExecute()

@@ -40,13 +40,13 @@ void TFMain::ReleaseSectionPages()
 void TFMain::releaseShop()
 {
     ReleaseSectionPages();
-    m_kept->closeShopWindows();
+    keptWindows().closeShopWindows();
     m_shop.database = QSqlDatabase();
 }
 
 void TFMain::keepAcrossShops(QWidget *window)
 {
-    m_kept->keepAcrossShops(window);
+    keptWindows().keepAcrossShops(window);
 }
 
 } // namespace core

@@ -412,6 +412,11 @@ void ArchiveOrderGrid::focusOrders()
     DBOrders->setFocus();
 }
 
+QWidget *ArchiveOrderGrid::ordersList() const
+{
+    return DBOrders;
+}
+
 void ArchiveOrderGrid::selectFirstOrder()
 {
     if (QOrders->rowCount() > 0)

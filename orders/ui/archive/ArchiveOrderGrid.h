@@ -77,6 +77,9 @@ public:
     QVariant currentValue(const QString &field) const;
     bool locateOrder(qint64 id); // made current, the input focus in the list
     void focusOrders();
+    // The list of orders, for the keys an action bound from outside gives it
+    // (Enter runs the service report).
+    QWidget *ordersList() const;
     void selectFirstOrder();
     int selectedCount() const;
     QList<qint64> selectedOrders() const;

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -38,11 +39,11 @@ ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, platform::KeptWindows &kep
     auto *heading = new QLabel(u"Управление заказами"_s, this);
     heading->setStyleSheet(u"font-weight: bold; font-size: 12pt"_s);
     layout->addWidget(heading);
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(u"TBArchive"_s);
-    toolBar->setIconSize(QSize(16, 16));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(toolBar);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(u"TBArchive"_s);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(m_toolBar);
 
     // The parts are placed top to bottom (tool bar, grids, footer), the order
     // the input focus goes through them; the grids and the footer are made
@@ -50,10 +51,11 @@ ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, platform::KeptWindows &kep
     // bar's buttons.
     m_grid = new orders::ArchiveOrderGrid(m_archive, nullptr);
     auto *footer = new core::channel::StorefrontFooter(m_archive.storefront, {}, nullptr);
-    m_actions = new orders::ArchiveOrderActions(*this, m_archive, *m_grid, *toolBar);
+    m_actions = new orders::ArchiveOrderActions(*this, m_archive, *m_grid, *m_toolBar);
     layout->addWidget(m_grid, 1);
     layout->addWidget(footer);
     m_serverButton = footer->serverButton();
+    m_progressBar = footer->bar();
     m_actions->setFooter(footer->closeButton(), footer->bar());
     m_exchange = new orders::ArchiveOrderExchange(*this, m_archive, *m_grid, *m_actions,
                                                   *footer->serverButton(), *footer->bar());
@@ -120,6 +122,19 @@ void ArchiveOrdersView::captionMoneyColumns(const QString &currencyName)
 QAction *ArchiveOrdersView::action(const QString &name) const
 {
     return m_actions->action(name);
+}
+
+QMenu *ArchiveOrdersView::toolDropDown(const QString &actionName) const
+{
+    // A button with a drop-down stands on the bar as a widget, its action
+    // the button's own.
+    const QAction *wanted = action(actionName);
+    for (QAction *item : m_toolBar->actions()) {
+        const auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(item));
+        if (wanted && button && button->defaultAction() == wanted)
+            return button->menu();
+    }
+    return nullptr;
 }
 
 void ArchiveOrdersView::bindAction(const QString &name, std::function<void()> handler)

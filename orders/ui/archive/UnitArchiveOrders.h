@@ -20,6 +20,9 @@
 #include <functional>
 
 class QAction;
+class QMenu;
+class QProgressBar;
+class QToolBar;
 class QToolButton;
 
 namespace orders {
@@ -70,6 +73,14 @@ public:
     platform::KeptWindows &keptWindows() const { return m_archive.kept; }
     const core::ListWindowHost &listWindowHost() const { return m_archive.host; }
     QToolButton *serverButton() const { return m_serverButton; }
+    // The footer's progress bar, for the long jobs of the actions bound from
+    // outside (the aggregate report).
+    QProgressBar *progressBar() const { return m_progressBar; }
+    // The tool bar, where a program hosting the panel adds buttons of its own,
+    // and the drop-down of its button that runs the action `actionName`
+    // ("ARefreshData"); null for a button without one.
+    QToolBar *toolBar() const { return m_toolBar; }
+    QMenu *toolDropDown(const QString &actionName) const;
 
 signals:
     void closeRequested();
@@ -80,6 +91,8 @@ private:
     orders::ArchiveOrderActions *m_actions = nullptr;
     orders::ArchiveOrderExchange *m_exchange = nullptr;
     QToolButton *m_serverButton = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QProgressBar *m_progressBar = nullptr;
 };
 
 class TFArchiveOrders : public QDialog

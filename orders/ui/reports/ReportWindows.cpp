@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QProgressBar>
-#include <QTableView>
 
 using namespace Qt::StringLiterals;
 namespace reports = orders::reports;
@@ -60,7 +59,7 @@ void showReport(ArchiveOrdersView &view, const QString &templatePath, platform::
 // Every listed order's data, with the progress shown in the panel's bar.
 platform::ReportData aggregateData(ArchiveOrdersView &view)
 {
-    platform::LongJob job({.bar = view.findChild<QProgressBar *>(u"PBLoad"_s), .userInput = false});
+    platform::LongJob job({.bar = view.progressBar(), .userInput = false});
     return reports::aggregateReportData(view.shop().database, view.grid().reportSource(), reportTexts(view),
                                         job.reporter());
 }
@@ -152,8 +151,8 @@ void attachReportActions(ArchiveOrdersView &view)
     bind(u"AReportOrderSys"_s, &AReportOrderSysExecute);
     bind(u"AEditReportSys"_s, &AEditReportSysExecute);
     bind(u"AReportSelectOrders"_s, &AReportSelectOrdersExecute);
-    if (auto *grid = view.findChild<QTableView *>(u"DBOrders"_s))
-        grid->installEventFilter(new EnterRunsAction(grid, view.action(u"AReportOrderSys"_s)));
+    QWidget *orders = view.grid().ordersList();
+    orders->installEventFilter(new EnterRunsAction(orders, view.action(u"AReportOrderSys"_s)));
 }
 
 } // namespace orders

@@ -14,9 +14,12 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/UnitAbout.h"
 #include "platform/ui/DesktopOpener.h"
+#include "platform/ui/MessageService.h"
 #include "tests/support/FindChild.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +76,8 @@ TEST_F(DeskMainWindow, AFirstStartShowsEmptyListsTheDefaultAddressAndBareMoneyTi
     EXPECT_FALSE(main->findChild<core::TFAbout *>()->isVisible()) << "the splash is gone";
     EXPECT_EQ(responder().messageTexts(), QStringList{});
     EXPECT_EQ(main->action(u"AReportSelectOrders"_s)->text(), u"Совокупный отчет заказов"_s);
+    EXPECT_EQ(main->focusWidget(), testsupport::child<QWidget>(main.get(), "DBOrders"))
+        << "the list of orders takes the input focus";
 }
 
 TEST_F(DeskMainWindow, TheRefreshMirrorsTheCatalogueFirstThenComparesTheOrdersAllOnTheTraderScript)
@@ -285,6 +290,59 @@ TEST_F(DeskMainWindow, ClosingWithUnsentStatusesAsksAndCancelKeepsTheDeskRunning
     main->close();
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(standIn().requests().isEmpty()) << "No sends nothing";
+}
+
+// A window of the desk with work in it: closing asks whether to let it go,
+// and No keeps it open.
+class WindowWithWork : public QDialog
+{
+public:
+    static inline const QString kQuestion = u"Закрыть окно без сохранения?"_s;
+    using QDialog::QDialog;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (platform::Messages::askYesNo(this, kQuestion))
+            QDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+// Fault: closing the desk asked only the orders panel's question: the windows
+// showing were not closed first, so a window's own question was never asked
+// and the order search did not keep its place.
+TEST_F(DeskMainWindow, ClosingClosesTheShowingWindowsFirstAndOneThatStaysOpenKeepsTheDesk)
+{
+    const QString statusQuestion = u"Были установлены новые статусы для заказов, передать их на сервер?"_s;
+    signInAsAnna();
+    start();
+    ASSERT_TRUE(desktablerows::addPlacedOrder(db(), 3));
+    tabs()->setCurrentIndex(1);
+    tabs()->setCurrentIndex(0); // the placed orders listed again, with the new one
+    main->action(u"AOrderSearch"_s)->trigger();
+    auto *search = testsupport::child<QWidget>(main.get(), "TFOrderSearch");
+    ASSERT_TRUE(search->isVisible());
+    search->move(123, 77);
+    auto *work = new WindowWithWork(main.get());
+    work->show();
+
+    responder().expectAnswer(platform::Answer::No);
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(work->isVisible());
+    EXPECT_EQ(responder().messageTexts(), QStringList{WindowWithWork::kQuestion})
+        << "the desk asks nothing of its own while a window stays open";
+
+    responder().reset();
+    responder().expectAnswer(platform::Answer::Yes);
+    responder().expectAnswer(platform::Answer::No);
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(responder().messageTexts(), (QStringList{WindowWithWork::kQuestion, statusQuestion}));
+    EXPECT_EQ(ini().read(u"ArchiveOrders"_s, u"OrderSearchLeft"_s), u"123"_s);
+    EXPECT_EQ(ini().read(u"ArchiveOrders"_s, u"OrderSearchTop"_s), u"77"_s);
 }
 
 // Fault: the layout was saved at the end and never read back at the start.

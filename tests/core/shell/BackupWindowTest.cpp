@@ -2,7 +2,7 @@
 // the sample shop, with the user's answers scripted.
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/base/ProgramIni.h"
-#include "core/channel/ui/UnitConnectParam.h"
+#include "core/frame/Program.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/shell/ShopOpening.h"
 #include "core/shell/ui/MainActionHandlers.h"
@@ -17,6 +17,7 @@
 #include "core/widgets/DataGrid.h"
 #include "platform/SecretStore.h"
 #include "platform/Zip.h"
+#include "tests/core/shell/StartupFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -40,15 +41,11 @@
 
 using namespace Qt::StringLiterals;
 using platform::Answer;
+using startuptest::waitUntilClosed;
 using testsupport::child;
 using testsupport::responder;
 
 namespace {
-
-void waitUntilClosed(QDialog *dialog)
-{
-    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000));
-}
 
 // Every file of the shop but its database and its settings file, with a digest of its bytes.
 QString shopDigest(const QString &folder)
@@ -77,12 +74,11 @@ protected:
         m_oldDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", testsupport::freshDir(u"user"_s).toLocal8Bit());
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        main = std::make_unique<core::TFMain>();
+        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
+        main = std::make_unique<core::TFMain>(*program);
         core::bindShellActions(*main);
         area = &catalog::bindSectionArea(*main);
         child<QTimer>(main->enterWindow(), "TimerEnter")->setInterval(0);
-        main->setConnectionWindows(new core::TFConnectParam(main.get()), nullptr);
-        data = std::make_unique<TDMMain>();
         responder().onModal(waitUntilClosed);
         main->FormShow();
         ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
@@ -94,10 +90,8 @@ protected:
         core::maintenance::setAtomicExchangeDisabled(false);
         if (main && !main->terminated())
             main->close();
-        // As the program ends: the windows, which hold the shop, before the
-        // data module, which removes its connection.
         main.reset();
-        data.reset();
+        program.reset();
         platform::setSecretStore(nullptr);
         qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
@@ -119,9 +113,10 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
+    // Declared before the window: it outlives it, as main()'s does.
+    std::unique_ptr<core::Program> program;
     std::unique_ptr<core::TFMain> main;
     catalog::SectionArea *area = nullptr; // the main window's child
-    std::unique_ptr<TDMMain> data;
     QString archives;
 
 private:

@@ -37,19 +37,13 @@
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::MessageKind;
+using startuptest::waitUntilClosed;
 using testsupport::child;
 using testsupport::responder;
 
 namespace {
 
 const QString kStatusQuestion = u"Были установлены новые статусы для заказов, передать их на сервер?"_s;
-
-// The start-up window works on its own timer and closes itself.
-void waitUntilClosed(QDialog *dialog)
-{
-    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000))
-        << qPrintable(dialog->windowTitle()) << " stayed open";
-}
 
 // A window that keeps itself open while `refuse` is set, as a window does
 // whose user chose not to leave its work.

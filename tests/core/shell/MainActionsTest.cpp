@@ -2,7 +2,6 @@
 // and bars built from them, and the actions that work already.
 #include "core/shell/ui/MainActions.h"
 #include "catalog/ui/sections/SectionArea.h"
-#include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/frame/Program.h"
 #include "core/shell/ui/MainActionHandlers.h"
@@ -238,10 +237,13 @@ class MainWindowHub : public ::testing::Test
 protected:
     void SetUp() override
     {
-        main = std::make_unique<core::TFMain>();
+        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
+        main = std::make_unique<core::TFMain>(*program);
         hub = core::installMainActions(main.get());
         core::bindShellActions(*main);
     }
+    // Declared before the window: it outlives it, as main()'s does.
+    std::unique_ptr<core::Program> program;
     std::unique_ptr<core::TFMain> main;
     core::MainActionHub *hub = nullptr;
 };
@@ -428,6 +430,30 @@ TEST_F(MainWindowHub, TheBinderRefusesWrongBindingsLoudly)
     EXPECT_EQ(checks, 1);
 }
 
+// The pages keep the frame's status bar and actions' states up to date through
+// the binder, not by looking its widgets up by name; a panel or an action the
+// frame does not have is the program's own fault, refused loudly.
+TEST_F(MainWindowHub, TheBinderHandsOverTheStatusBarAndTheActionsStates)
+{
+    core::MainWindowBinder &binder = *main;
+    for (int panel = 0; panel < 6; ++panel)
+        binder.showStatus(panel, u"Панель %1"_s.arg(panel));
+    for (int panel = 0; panel < 6; ++panel)
+        EXPECT_EQ(main->statusPanel(panel)->text(), u"Панель %1"_s.arg(panel));
+    for (const int missing : {-1, 6})
+        EXPECT_THROW(binder.showStatus(missing, u"Всего товаров: 1"_s), core::BindError) << missing;
+
+    binder.bind(u"EditGoods", [] {});
+    for (const bool enabled : {false, true, false}) {
+        binder.enableAction(u"EditGoods", enabled);
+        EXPECT_EQ(hub->action(u"EditGoods")->isEnabled(), enabled);
+    }
+    // A misspelt name, and an action of another window (the order file's).
+    for (const QStringView name : {u"EditGood", u"ARefreshData"})
+        EXPECT_THROW(binder.enableAction(name, true), core::BindError) << name.toString().toStdString();
+    EXPECT_FALSE(hub->action(u"EditGoods")->isEnabled()) << "a refused name changes no action";
+}
+
 TEST_F(MainWindowHub, AFailingActionShowsItsMessage)
 {
     // Both kinds of failure reach the user; neither leaves the event loop.
@@ -449,14 +475,12 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
     ASSERT_EQ(testsupport::responder().modals().size(), 2);
     EXPECT_EQ(core::TFCalc::kept(main->keptWindows()), calc) << "the calculator is kept";
 
-    core::channel::RequestChannel channel;
-    core::TFLogView log(channel);
-    main->setConnectionWindows(nullptr, &log);
+    core::TFLogView *log = program->logView();
+    ASSERT_NE(log, nullptr);
     hub->action(u"ALogView")->trigger();
-    EXPECT_TRUE(log.isVisible());
+    EXPECT_TRUE(log->isVisible());
     hub->action(u"ALogView")->trigger();
-    EXPECT_FALSE(log.isVisible());
-    main->setConnectionWindows(nullptr, nullptr);
+    EXPECT_FALSE(log->isVisible());
 }
 
 TEST_F(MainWindowHub, LinksOpenTheirAddressesAndTheShippedDocuments)
@@ -517,7 +541,8 @@ TEST_F(FlushBufTest, WalksTheTablesAndReportsInTheStatusBar)
     module.setRegistryFile(testsupport::freshDir(u"registry"_s) + u"/shop_reestr.db"_s);
     module.openShop(newShop());
     module.openStartupTables();
-    core::TFMain main;
+    core::Program program(core::vendbaseProgramOptions());
+    core::TFMain main(program);
     core::MainActionHub *hub = core::installMainActions(&main);
     core::bindShellActions(main);
     hub->action(u"FlushBuf")->trigger();
@@ -539,7 +564,8 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
     module.openShop(shop);
     module.openStartupTables();
     {
-        core::TFMain main;
+        core::Program program(core::vendbaseProgramOptions());
+        core::TFMain main(program);
         main.setOpenShop({.folder = shop, .database = module.Database()});
         core::MainActionHub *hub = core::installMainActions(&main);
         core::bindShellActions(main);

@@ -4,7 +4,9 @@
 #include "core/sql/Sql.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,12 @@ QVariant queryShop(const QString &shopDir, const QString &sql, const QVariantLis
             result = q.value(0);
     });
     return result;
+}
+
+void waitUntilClosed(QDialog *dialog)
+{
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000))
+        << qPrintable(dialog->windowTitle()) << " stayed open";
 }
 
 } // namespace startuptest

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QDialog;
+
 // Shop folders and databases for the start-up tests.
 namespace startuptest {
 
@@ -22,5 +24,9 @@ void execOnShop(const QString &shopDir, const QString &sql, const QVariantList &
 
 // The first column of the first row of a query on the shop's database.
 QVariant queryShop(const QString &shopDir, const QString &sql, const QVariantList &values = {});
+
+// A modal window that does its work on its own timer and closes itself (the
+// start-up window), waited for; given to ScriptedResponder::onModal.
+void waitUntilClosed(QDialog *dialog);
 
 } // namespace startuptest

@@ -5,6 +5,7 @@
 #include "catalog/ui/sections/SectionPageWidget.h"
 #include "core/base/ProgramIni.h"
 #include "core/channel/ui/UnitConnectParam.h"
+#include "core/frame/Program.h"
 #include "core/shell/TimeZone.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
@@ -51,17 +52,11 @@
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::MessageKind;
+using startuptest::waitUntilClosed;
 using testsupport::child;
 using testsupport::responder;
 
 namespace {
-
-// The start-up window works on its own timer and closes itself.
-void waitUntilClosed(QDialog *dialog)
-{
-    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000))
-        << qPrintable(dialog->windowTitle()) << " stayed open";
-}
 
 // A section page that counts its saves.
 class CountingPage : public catalog::SectionPageWidget
@@ -85,16 +80,15 @@ protected:
         m_oldDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", m_userHome.toLocal8Bit());
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        main = std::make_unique<core::TFMain>();
+        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
+        main = std::make_unique<core::TFMain>(*program);
         core::bindShellActions(*main);
         // The catalogue's section area: the frame builds its tree at start-up
         // and saves its open page when a shop is left.
         area = &catalog::bindSectionArea(*main);
         enter = main->enterWindow();
         child<QTimer>(enter, "TimerEnter")->setInterval(0);
-        connectParam = new core::TFConnectParam(main.get());
-        main->setConnectionWindows(connectParam, nullptr);
-        data = std::make_unique<TDMMain>();
+        connectParam = program->connectParam();
     }
 
     void TearDown() override
@@ -109,8 +103,8 @@ protected:
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             QCoreApplication::exec();
         }
-        data.reset();
         main.reset();
+        program.reset();
         platform::Paths::setDataDirOverride(QString());
         platform::setSecretStore(nullptr);
         qputenv("XDG_DATA_HOME", m_oldDataHome);
@@ -152,11 +146,12 @@ protected:
         return found;
     }
 
+    // Declared before the window: it outlives it, as main()'s does.
+    std::unique_ptr<core::Program> program;
     std::unique_ptr<core::TFMain> main;
     catalog::SectionArea *area = nullptr;
     core::TFEnter *enter = nullptr;
-    core::TFConnectParam *connectParam = nullptr;
-    std::unique_ptr<TDMMain> data;
+    core::TFConnectParam *connectParam = nullptr; // the program's
 
 private:
     QString m_userHome;
@@ -308,7 +303,7 @@ TEST_F(StartupTest, ADatabaseOfAnotherVersionEndsTheProgramAndCreatesNothing)
               u"(v5.4.0)!"_s);
     EXPECT_EQ(errors[0].caption, u"Загрузка Korvex Shop"_s);
 
-    data->closeShop();
+    DMMain->closeShop();
     startuptest::withShopDatabase(
         shop, [](QSqlDatabase &db) { EXPECT_FALSE(core::db::tableExists(db, u"provider"_s)); });
     EXPECT_NE(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
@@ -343,7 +338,7 @@ TEST_F(StartupTest, AnOldDatabaseIsUpgradedOnlyWhenTheUserSaysYes)
                       old.shopDir(), u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
                       .toString(),
                   answer == Answer::Yes ? u"5.4.0"_s : u"5.3.2"_s);
-        data->closeShop();
+        DMMain->closeShop();
     }
 }
 
