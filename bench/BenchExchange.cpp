@@ -5,7 +5,10 @@
 // KX6 export of the whole catalogue, each with the orphan cleanup it runs
 // first. Each is compared with the raw cost of the same work in the same run:
 // the same rows read by statements of its own and written by hand as a
-// document encoded the same way, and the same files copied.
+// document encoded the same way, and the same files copied. Beside each
+// export stands its own rise in memory: the peak while it ran above what was
+// resident when it began, which must stay under a bound that does not grow
+// with the shop (the exports write the file as they read it).
 //
 //   bench_exchange [--scale F] [--shop DIR]
 //
@@ -26,22 +29,26 @@
 #include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
-#include "exchange/kx5/ExportOutput.h"
 #include "exchange/kx5/Kx5Export.h"
+#include "exchange/kx5/PictureNames.h"
 #include "exchange/kx6/Kx6Export.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
+
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 using bench::Cost;
@@ -107,14 +114,67 @@ void addPictures(const QSqlDatabase &db, const QString &shopDir, const QString &
     transaction.commit();
 }
 
-void rawCopies(const QList<exchange::FileCopy> &copies, const QString &target)
+// The files an export copied (its picture folder), listed outside the timing.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator found(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files.append(found.next());
+    return files;
+}
+
+void rawCopies(const QStringList &files, const QString &target)
 {
     QDir().mkpath(target);
     int n = 0;
-    for (const exchange::FileCopy &copy : copies) {
-        if (!QFile::copy(copy.source, target + u"/%1.jpg"_s.arg(++n)))
-            throw platform::Failure(u"cannot copy "_s + copy.source);
+    for (const QString &file : files) {
+        if (!QFile::copy(file, target + u"/%1.jpg"_s.arg(++n)))
+            throw platform::Failure(u"cannot copy "_s + file);
     }
+}
+
+// The bound on an export's own rise in memory, whatever the shop's size. Most
+// of it is SQLite's: the shop connection's page cache, which an export reading
+// a shop larger than that fills up to its 64 MiB (67 MB, set when the shop is
+// opened), and the lists of goods ids its statements build, each held in a
+// cache of its own of 2 MB and spilled to a temporary file beyond (some 14 MB
+// in all). The export's own working set is a few MB: one goods and its rows,
+// the writer's pieces of 64 KB, the section tree and the picture records it
+// looks up. A whole document held in memory would pass the bound at a few
+// thousand goods.
+constexpr double kExportRiseMb = 96;
+
+// An export's own rise: its peak less what was resident when it began, and
+// the part of it that SQLite's memory (mostly the page cache) took.
+struct Rise
+{
+    double before = 0, peak = 0, sqliteMb = 0;
+    double mb() const { return peak - before; }
+};
+
+Rise riseOf(const std::function<void()> &work)
+{
+    // The heap the steps before left free is handed back first: an export
+    // that reused it would otherwise rise by nothing, whatever it held.
+    malloc_trim(0);
+    Rise rise;
+    rise.before = bench::residentMemoryMb();
+    const sqlite3_int64 sqliteBefore = sqlite3_memory_used();
+    sqlite3_memory_highwater(1);
+    bench::restartPeakMemory();
+    work();
+    rise.peak = bench::peakMemoryMb();
+    rise.sqliteMb = double(sqlite3_memory_highwater(0) - sqliteBefore) / 1e6;
+    return rise;
+}
+
+void reportRise(const char *what, const Rise &rise, const QString &file)
+{
+    std::printf("%-40s %7.1f MB file, peak +%6.1f MB over %4.0f MB, SQLite +%5.1f MB (target %.0f MB at any "
+                "scale: %s)\n",
+                what, double(QFileInfo(file).size()) / 1e6, rise.mb(), rise.before, rise.sqliteMb,
+                kExportRiseMb, bench::verdict(rise.mb() <= kExportRiseMb, rise.peak));
 }
 
 void appendEscaped(QByteArray &xml, const char *text, int size)
@@ -263,72 +323,62 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     // KX5: the top section with source pictures.
     const std::string inTop =
         "IN (SELECT store_id FROM topic_store WHERE topic_id IN (SELECT id FROM topic))";
+    const QString inTopSql = QString::fromStdString(inTop);
+    const QString kx5File = workDir + u"/kx5/goods.xml"_s;
     qint64 goods = 0;
     Cost ours;
+    Rise rise;
     withShop([&](const QSqlDatabase &db) {
         exchange::kx5::BranchExport request{.db = db,
                                             .shopFolder = shop,
                                             .topicId = topSection,
-                                            .file = workDir + u"/kx5/goods.xml"_s,
+                                            .file = kx5File,
                                             .withSources = true,
                                             .versionTitle = title,
                                             .now = now};
         QDir().mkpath(workDir + u"/kx5"_s);
-        ours = measure([&] { exchange::kx5::exportBranch(request, {}); });
+        rise = riseOf([&] { ours = measure([&] { exchange::kx5::exportBranch(request, {}); }); });
     });
     const double kx5PeakMb = bench::peakMemoryMb();
     Cost raw;
-    const QString inTopSql = QString::fromStdString(inTop);
     withShop([&](const QSqlDatabase &db) {
-        // The list of files to copy is the export's own, taken outside the
-        // timing; the document is written by hand over its own statements.
-        exchange::kx5::BranchExport request{.db = db,
-                                            .shopFolder = shop,
-                                            .topicId = topSection,
-                                            .file = workDir + u"/kx5raw/goods.xml"_s,
-                                            .withSources = true,
-                                            .versionTitle = title,
-                                            .now = now};
-        const exchange::kx5::BuiltExport built = exchange::kx5::buildBranchExport(request);
-        goods = built.file.goods.size();
+        // The files to copy are the ones the export copied, listed outside
+        // the timing; the document is written by hand over its own statements.
+        goods = bench::scalarOf(db, u"SELECT COUNT(*) FROM store WHERE id "_s + inTopSql);
+        const QStringList files = filesUnder(exchange::pictureFolderOf(kx5File));
         const Cost write =
             measure([&] { handWrittenDocument(db, kx5Statements(inTopSql), workDir + u"/raw-kx5.xml"_s); });
-        const Cost copy = measure([&] { rawCopies(built.copies, workDir + u"/raw-kx5-files"_s); });
-        std::printf("  KX5: %lld copies; reading and writing by hand %.2f s, copying %.2f s\n",
-                    static_cast<long long>(built.copies.size()), write.wall, copy.wall);
+        const Cost copy = measure([&] { rawCopies(files, workDir + u"/raw-kx5-files"_s); });
+        std::printf("  KX5: %lld files; reading and writing by hand %.2f s, copying %.2f s\n",
+                    static_cast<long long>(files.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
     report("KX5 export of the top section", goods, ours, raw, kx5PeakMb);
+    reportRise("KX5 export: its own rise in memory", rise, kx5File);
     bench::benchKx5Import(workDir, workDir + u"/kx5/goods.xml"_s);
 
     // KX6: the whole catalogue.
+    const QString kx6File = workDir + u"/kx6/all.xml"_s;
     bench::restartPeakMemory();
     withShop([&](const QSqlDatabase &db) {
-        exchange::kx6::CatalogueExport request{.db = db,
-                                               .shopFolder = shop,
-                                               .file = workDir + u"/kx6/all.xml"_s,
-                                               .versionTitle = title,
-                                               .now = now};
+        exchange::kx6::CatalogueExport request{
+            .db = db, .shopFolder = shop, .file = kx6File, .versionTitle = title, .now = now};
         QDir().mkpath(workDir + u"/kx6"_s);
-        ours = measure([&] { exchange::kx6::exportCatalogue(request, {}); });
+        rise = riseOf([&] { ours = measure([&] { exchange::kx6::exportCatalogue(request, {}); }); });
     });
     const double kx6PeakMb = bench::peakMemoryMb();
     withShop([&](const QSqlDatabase &db) {
-        exchange::kx6::CatalogueExport request{.db = db,
-                                               .shopFolder = shop,
-                                               .file = workDir + u"/kx6raw/all.xml"_s,
-                                               .versionTitle = title,
-                                               .now = now};
-        const exchange::kx6::BuiltExport built = exchange::kx6::buildCatalogueExport(request);
-        goods = built.file.goods.size();
+        goods = bench::scalarOf(db, u"SELECT COUNT(*) FROM store WHERE id "_s + inTopSql);
+        const QStringList files = filesUnder(exchange::pictureFolderOf(kx6File));
         const Cost write =
             measure([&] { handWrittenDocument(db, kx6Statements(inTopSql), workDir + u"/raw-kx6.xml"_s); });
-        const Cost copy = measure([&] { rawCopies(built.copies, workDir + u"/raw-kx6-files"_s); });
-        std::printf("  KX6: %lld copies; reading and writing by hand %.2f s, copying %.2f s\n",
-                    static_cast<long long>(built.copies.size()), write.wall, copy.wall);
+        const Cost copy = measure([&] { rawCopies(files, workDir + u"/raw-kx6-files"_s); });
+        std::printf("  KX6: %lld files; reading and writing by hand %.2f s, copying %.2f s\n",
+                    static_cast<long long>(files.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
     report("KX6 export of the catalogue", goods, ours, raw, kx6PeakMb);
+    reportRise("KX6 export: its own rise in memory", rise, kx6File);
     bench::benchTsv(workDir, shop);
     bench::benchPaddedMemory(workDir, workDir + u"/kx5/goods.xml"_s, workDir + u"/tsv-update.txt"_s);
     return 0;

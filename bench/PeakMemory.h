@@ -10,5 +10,7 @@ namespace bench {
 // that step's own peak and not the largest one before it.
 void restartPeakMemory();
 double peakMemoryMb();
+// The resident memory now, in megabytes: what a step's peak rose from.
+double residentMemoryMb();
 
 } // namespace bench

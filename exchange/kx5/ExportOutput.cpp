@@ -1,12 +1,12 @@
 #include "exchange/kx5/ExportOutput.h"
 
+#include "exchange/kx5/PictureNames.h"
 #include "platform/Failure.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,48 +22,75 @@ void makeFolder(const QString &path)
         throw platform::Failure(u"Не удалось создать папку %1."_s.arg(QDir::toNativeSeparators(path)));
 }
 
-void writeExport(const QString &file, const QByteArray &bytes, const QList<FileCopy> &copies,
-                 const platform::Progress &progress)
+// Everything is written beside its place first: the pictures into a staging
+// folder next to the file (on the same disk, so that moving them in is a
+// rename), the file into its temporary file.
+ExportOutput::ExportOutput(const QString &file)
+    : m_file(file), m_pictureFolder(pictureFolderOf(file)),
+      m_staging(
+          QFileInfo(file).absoluteDir().filePath(u".files_"_s + QFileInfo(file).fileName() + u"-XXXXXX"_s)),
+      m_out(file), m_xml([this](QByteArrayView bytes) { write(bytes); }, platform::Xml::Encoding::Windows1251)
 {
-    // Everything is written beside its place first: the pictures into a
-    // staging folder next to the file, the file into its temporary file. Only
-    // then do the pictures replace the earlier export's, and the file follows,
-    // so a failure (a full disk) leaves the earlier export as it was.
-    const QFileInfo info(file);
-    QTemporaryDir staging(info.absoluteDir().filePath(u".files_"_s + info.fileName() + u"-XXXXXX"_s));
-    if (!staging.isValid()) {
+    if (!m_staging.isValid()) {
         throw platform::Failure(u"Не удалось создать папку %1: %2"_s.arg(
-            QDir::toNativeSeparators(info.absolutePath()), staging.errorString()));
+            QDir::toNativeSeparators(QFileInfo(file).absolutePath()), m_staging.errorString()));
     }
-    const qint64 total = copies.size();
-    QStringList staged;
-    staged.reserve(total);
-    for (qint64 i = 0; i < total; ++i) {
-        const FileCopy &copy = copies.at(i);
-        staged.append(staging.filePath(QString::number(i)));
-        QFile source(copy.source);
-        if (!source.copy(staged.last())) {
-            throw platform::Failure(u"Не удалось скопировать файл %1 в %2: %3"_s.arg(
-                QDir::toNativeSeparators(copy.source), QDir::toNativeSeparators(copy.target), source.errorString()));
-        }
-        platform::report(progress, i + 1, total);
+    if (!m_out.open(QIODevice::WriteOnly))
+        failWriting();
+}
+
+void ExportOutput::failWriting() const
+{
+    throw platform::Failure(
+        u"Не удалось записать файл %1: %2"_s.arg(QDir::toNativeSeparators(m_file), m_out.errorString()));
+}
+
+void ExportOutput::write(QByteArrayView bytes)
+{
+    if (m_out.write(bytes.data(), bytes.size()) != bytes.size())
+        failWriting();
+}
+
+void ExportOutput::copy(const QString &source, const QString &target)
+{
+    const QString staged = m_staging.path() + u'/' + target;
+    const QString folder = QFileInfo(staged).path();
+    if (folder != m_stagedFolder) {
+        makeFolder(folder);
+        m_stagedFolder = folder;
     }
-    QSaveFile out(file);
-    const auto failedFile = [&] {
-        return platform::Failure(
-            u"Не удалось записать файл %1: %2"_s.arg(QDir::toNativeSeparators(file), out.errorString()));
-    };
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
-        throw failedFile();
-    for (qint64 i = 0; i < total; ++i) {
-        const QString &target = copies.at(i).target;
-        if (std::rename(QFile::encodeName(staged.at(i)).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (QFileInfo::exists(staged))
+        QFile::remove(staged);
+    else
+        ++m_staged;
+    QFile file(source);
+    if (!file.copy(staged)) {
+        throw platform::Failure(u"Не удалось скопировать файл %1 в %2: %3"_s.arg(
+            QDir::toNativeSeparators(source), QDir::toNativeSeparators(m_pictureFolder + u'/' + target),
+            file.errorString()));
+    }
+}
+
+void ExportOutput::commit(const platform::Progress &progress)
+{
+    if (!m_out.flush())
+        failWriting();
+    // The pictures replace the earlier export's first and the file follows,
+    // so an export whose file is in place has all its pictures.
+    const QString root = m_staging.path() + u'/';
+    qint64 moved = 0;
+    QDirIterator staged(m_staging.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (staged.hasNext()) {
+        const QString from = staged.next();
+        const QString target = m_pictureFolder + u'/' + from.mid(root.size());
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0) {
             throw platform::Failure(u"Не удалось заменить файл %1: %2"_s.arg(
                 QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(errno))));
         }
+        platform::report(progress, ++moved, m_staged);
     }
-    if (!out.commit())
-        throw failedFile();
+    if (!m_out.commit())
+        failWriting();
 }
 
 } // namespace exchange

@@ -118,25 +118,34 @@ void forEachCharacteristic(sqlite3 *handle, const QString &columns, const platfo
     }
 }
 
-void forEachSectionInOrder(sqlite3 *handle, const QString &sql, const QByteArray &json,
-                           const QList<qint64> &ids,
+void forEachSectionInOrder(sqlite3 *handle, const QString &select, const QList<qint64> &ids,
                            const std::function<kx5::Attributes(sqlite3_stmt *row)> &attributes,
                            const std::function<void(qsizetype index, kx5::Attributes &&section)> &each,
                            const platform::Progress &progress)
 {
+    // The tree's order is not the table's: each slice of ids is read by one
+    // statement and handed on in the tree's order, which keeps the statements
+    // few and the rows held to one slice whatever the size of the tree.
+    constexpr qsizetype kSlice = 500;
+    core::db::RawStatement query(handle, select + u" WHERE id IN (SELECT value FROM json_each(?1))"_s);
     QHash<qint64, kx5::Attributes> rows;
-    core::db::RawStatement query(handle, sql);
-    if (sqlite3_bind_parameter_count(query.get()) > 0 &&
-        sqlite3_bind_text(query.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-        query.fail();
-    while (query.next())
-        rows.insert(idColumn(query.get(), 0), attributes(query.get()));
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const auto found = rows.find(ids.at(i));
-        if (found == rows.end())
-            continue;
-        each(i, std::move(*found));
-        platform::report(progress, i + 1, ids.size());
+    for (qsizetype start = 0; start < ids.size(); start += kSlice) {
+        const QList<qint64> slice = ids.mid(start, kSlice);
+        const QByteArray json = sectionIdsJson(slice);
+        query.reset();
+        if (sqlite3_bind_text(query.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
+            query.fail();
+        rows.clear();
+        while (query.next())
+            rows.insert(idColumn(query.get(), 0), attributes(query.get()));
+        for (qsizetype i = 0; i < slice.size(); ++i) {
+            const auto found = rows.find(slice.at(i));
+            if (found == rows.end())
+                continue;
+            each(start + i, std::move(*found));
+            platform::report(progress, start + i + 1, ids.size());
+        }
     }
 }
 

@@ -81,10 +81,10 @@ void forEachCharacteristic(sqlite3 *handle, const QString &columns, const platfo
                            const std::function<void(sqlite3_stmt *row, const ValueNames &values)> &each);
 
 // The sections of `ids` in that order (the tree's), each made of its row by
-// `attributes`: `sql` selects them, id first, and binds `json` to parameter 1
-// where it has one. An id without a row is passed over. Progress counts the ids.
-void forEachSectionInOrder(sqlite3 *handle, const QString &sql, const QByteArray &json,
-                           const QList<qint64> &ids,
+// `attributes`: `select` is "SELECT <columns, id first> FROM topic", read a
+// few hundred ids at a time, so that only those rows are held at once. An id
+// without a row is passed over. Progress counts the ids.
+void forEachSectionInOrder(sqlite3 *handle, const QString &select, const QList<qint64> &ids,
                            const std::function<kx5::Attributes(sqlite3_stmt *row)> &attributes,
                            const std::function<void(qsizetype index, kx5::Attributes &&section)> &each,
                            const platform::Progress &progress);

@@ -26,9 +26,9 @@ constexpr const char *kIconSettings[] = {"base_x",     "base_y",      "base_w", 
                                          "icon_x",     "icon_y",      "icon_w",     "icon_h",
                                          "pos_center", "color_trans", "color_back", "border_w"};
 
-QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const platform::Progress &progress)
+void writeCharacteristics(sqlite3 *handle, ExportPictures &pictures, Kx5FileWriter &file,
+                          const platform::Progress &progress)
 {
-    QList<Info> infos;
     forEachCharacteristic(
         handle, u"id, tindex, name, descr, in_main, in_preview, in_family, isfolder, key_name"_s, progress,
         [&](sqlite3_stmt *row, const ValueNames &values) {
@@ -47,9 +47,8 @@ QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const
                 value.icon = pictures.AddExportIconNode(u"info_value"_s + QString::number(id));
                 info.values.append(std::move(value));
             }
-            infos.append(std::move(info));
+            file.info(info);
         });
-    return infos;
 }
 
 // A section of the branch, of its row.
@@ -88,17 +87,16 @@ Attributes sectionAttributes(sqlite3_stmt *row)
     return a;
 }
 
-QList<Topic> readBranch(sqlite3 *handle, const QList<qint64> &ids, const QByteArray &json,
-                        ExportPictures &pictures, const platform::Progress &progress)
+void writeBranch(sqlite3 *handle, const QList<qint64> &ids, ExportPictures &pictures, Kx5FileWriter &file,
+                 const platform::Progress &progress)
 {
-    QList<Topic> topics;
     forEachSectionInOrder(
         handle,
         u"SELECT id, tindex, name, full_descr, active, istype, link, title, descr, keywords, link_title, "
         u"seo_psu, in_xml, div_before, in_cat_left, in_cat_center, in_cat_menu, in_cat_down, template_name, "
         u"templates_goods, main_goods_col, step_goods, new_goods_col, new_goods_how, hit_goods_col, "
-        u"hit_goods_how, sub_sec_type, order_by_voice FROM topic WHERE id IN (SELECT value FROM json_each(?1))"_s,
-        json, ids, sectionAttributes,
+        u"hit_goods_how, sub_sec_type, order_by_voice FROM topic"_s,
+        ids, sectionAttributes,
         [&](qsizetype i, Attributes &&attributes) {
             Topic topic{std::move(attributes), {}};
             // The branch's top section stands at the top of the file's tree,
@@ -106,10 +104,9 @@ QList<Topic> readBranch(sqlite3 *handle, const QList<qint64> &ids, const QByteAr
             if (i == 0)
                 topic.attributes.set("parent_id", u"0"_s);
             topic.icon = pictures.AddExportIconNode(u"topic"_s + QString::number(ids.at(i)));
-            topics.append(std::move(topic));
+            file.topic(topic);
         },
         progress);
-    return topics;
 }
 
 // The goods' description, converted on a parsed copy of its own: it joins the
@@ -194,8 +191,8 @@ Attributes goodsAttributes(sqlite3_stmt *row)
     return a;
 }
 
-QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &pictures,
-                       const platform::Progress &progress)
+void writeGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &pictures, Kx5FileWriter &file,
+                const platform::Progress &progress)
 {
     GoodsOfSections rows(
         handle, json,
@@ -204,8 +201,7 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &
         u"tax, how, kind, seo_title, seo_descr, seo_keywords, seo_link, seo_alt, seo_psu, "
         u"in_xml, apendix_type, xpos, ypos, w, h"_s,
         true);
-    QList<Goods> list;
-    list.reserve(rows.total());
+    qint64 done = 0;
     while (rows.next()) {
         sqlite3_stmt *row = rows.row();
         Goods goods;
@@ -217,20 +213,17 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &
         rows.traits([&](Attributes &&trait) { goods.makeParts().traits.append(std::move(trait)); });
         rows.places([&](Attributes &&place) { goods.makeParts().places.append(std::move(place)); });
         rows.sets([&](Attributes &&set) { goods.makeParts().sets.append(std::move(set)); });
-        list.append(std::move(goods));
-        platform::report(progress, list.size(), rows.total());
+        file.goods(goods);
+        platform::report(progress, ++done, rows.total());
     }
-    return list;
 }
 
 } // namespace
 
-ExportPictures::ExportPictures(const QString &shopFolder, const QString &pictureFolder, bool withSources,
-                               const QHash<QString, PictureRecord> &records, QList<FileCopy> &copies)
-    : m_files(QDir(shopFolder).filePath(u"Files"_s)),
-      m_shopFiles(QDir(pictureFolder).filePath(u"shop_files"_s)),
-      m_baseFiles(QDir(pictureFolder).filePath(u"base_files"_s)), m_withSources(withSources),
-      m_records(records), m_copies(copies)
+ExportPictures::ExportPictures(const QString &shopFolder, bool withSources,
+                               const QHash<QString, PictureRecord> &records, ExportOutput &output)
+    : m_files(QDir(shopFolder).filePath(u"Files"_s)), m_withSources(withSources), m_records(records),
+      m_output(output)
 {
 }
 
@@ -250,7 +243,7 @@ std::optional<Icon> ExportPictures::AddExportIconNode(const QString &code)
         const auto known = m_sources.constFind(record->baseUrl);
         if (known == m_sources.constEnd()) {
             m_sources.insert(record->baseUrl, fileName);
-            m_copies.append({record->baseUrl, m_baseFiles + u'/' + fileName});
+            m_output.copy(record->baseUrl, u"base_files/"_s + fileName);
             icon.attributes.append("base_file", fileName);
         } else {
             icon.attributes.append("base_file", *known);
@@ -263,42 +256,15 @@ std::optional<Icon> ExportPictures::AddExportIconNode(const QString &code)
         if (core::maintenance::isSourcePictureFile(record->borderUrl) && isPlainFileName(frameName)) {
             if (!m_frames.contains(frameName)) {
                 m_frames.insert(frameName);
-                m_copies.append({record->borderUrl, m_baseFiles + u'/' + frameName});
+                m_output.copy(record->borderUrl, u"base_files/"_s + frameName);
             }
             icon.attributes.append("border_file", frameName);
         } else {
             icon.attributes.append("border_file", QString());
         }
     }
-    m_copies.append({shopPicture, m_shopFiles + u'/' + fileName});
+    m_output.copy(shopPicture, u"shop_files/"_s + fileName);
     return icon;
-}
-
-BuiltExport buildBranchExport(const BranchExport &request, const platform::Progress &progress)
-{
-    sqlite3 *handle = core::db::sqliteHandle(request.db);
-    core::TreeTable tree(request.db, *core::db::findShopTable(u"topic"));
-    tree.load();
-    const QList<qint64> branch = tree.branchIds(request.topicId);
-    if (branch.isEmpty())
-        throw platform::Failure(u"Раздел %1 не найден."_s.arg(request.topicId));
-    const QByteArray json = sectionIdsJson(branch);
-
-    BuiltExport built;
-    const QHash<QString, PictureRecord> records =
-        request.withSources ? loadPictureRecords(request.db) : QHash<QString, PictureRecord>();
-    ExportPictures pictures(request.shopFolder, pictureFolderOf(request.file), request.withSources, records,
-                            built.copies);
-    Kx5File &file = built.file;
-    file.root = {{"version", u"2.1"_s}, {"generate", request.versionTitle}};
-    file.goodsList = {{"date_time", request.now.toString(u"yyyy-MM-dd hh:mm:ss"_s)},
-                      {"with_base_file", booleanText(request.withSources)}};
-    file.infos = readCharacteristics(handle, pictures, progress);
-    file.topics = readBranch(handle, branch, json, pictures, progress);
-    file.goods = readGoods(handle, json, pictures, progress);
-    file.currencies = readCurrencies(handle);
-    file.providers = readProviders(handle, true);
-    return built;
 }
 
 void exportBranch(const BranchExport &request, const platform::Progress &progress)
@@ -309,8 +275,30 @@ void exportBranch(const BranchExport &request, const platform::Progress &progres
         makeFolder(folder + u"/base_files"_s);
     core::StringListLog log;
     core::maintenance::OrphanCleanup(request.db, log, progress);
-    const BuiltExport built = buildBranchExport(request, progress);
-    writeExport(request.file, writeKx5(built.file), built.copies, progress);
+
+    sqlite3 *handle = core::db::sqliteHandle(request.db);
+    core::TreeTable tree(request.db, *core::db::findShopTable(u"topic"));
+    tree.load();
+    const QList<qint64> branch = tree.branchIds(request.topicId);
+    if (branch.isEmpty())
+        throw platform::Failure(u"Раздел %1 не найден."_s.arg(request.topicId));
+    const QHash<QString, PictureRecord> records =
+        request.withSources ? loadPictureRecords(request.db) : QHash<QString, PictureRecord>();
+
+    ExportOutput output(request.file);
+    ExportPictures pictures(request.shopFolder, request.withSources, records, output);
+    Kx5FileWriter file(output.xml(), {{"version", u"2.1"_s}, {"generate", request.versionTitle}},
+                       {{"date_time", request.now.toString(u"yyyy-MM-dd hh:mm:ss"_s)},
+                        {"with_base_file", booleanText(request.withSources)}});
+    writeCharacteristics(handle, pictures, file, progress);
+    writeBranch(handle, branch, pictures, file, progress);
+    writeGoods(handle, sectionIdsJson(branch), pictures, file, progress);
+    for (const Attributes &currency : readCurrencies(handle))
+        file.currency(currency);
+    for (const Attributes &provider : readProviders(handle, true))
+        file.provider(provider);
+    file.finish();
+    output.commit(progress);
 }
 
 } // namespace exchange::kx5

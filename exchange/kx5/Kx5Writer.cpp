@@ -3,6 +3,7 @@
 #include "platform/Xml.h"
 
 namespace exchange {
+namespace {
 
 void appendAttributes(pugi::xml_node element, const kx5::Attributes &attributes)
 {
@@ -11,14 +12,75 @@ void appendAttributes(pugi::xml_node element, const kx5::Attributes &attributes)
     });
 }
 
-QByteArray windows1251Document(const pugi::xml_document &document)
+const char *listName(int list)
 {
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") +
-           platform::Xml::toBytes(document, platform::Xml::Encoding::Windows1251);
+    static constexpr const char *kNames[] = {"", "Feature", "Catalogue", "Store", "Currencies", "Providers"};
+    return kNames[list];
+}
+
+} // namespace
+
+void writeAttributes(XmlWriter &xml, const kx5::Attributes &attributes)
+{
+    attributes.forEach([&](const char *name, QByteArrayView value) { xml.attribute(name, value); });
+}
+
+CatalogueLists::CatalogueLists(XmlWriter &xml, const char *rootName, const kx5::Attributes &root,
+                               const kx5::Attributes &goodsList)
+    : m_xml(xml)
+{
+    m_xml.markup("<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
+    m_xml.open(rootName);
+    writeAttributes(m_xml, root);
+    m_xml.open("GoodsList");
+    writeAttributes(m_xml, goodsList);
+}
+
+void CatalogueLists::enter(List list)
+{
+    Q_ASSERT(list >= m_list);
+    while (m_list < list) {
+        if (m_list != List::None)
+            m_xml.close();
+        m_list = List(int(m_list) + 1);
+        if (m_list != List::End)
+            m_xml.open(listName(int(m_list)));
+    }
+}
+
+void CatalogueLists::currency(const kx5::Attributes &currency)
+{
+    enter(List::Currencies);
+    m_xml.open("Currency");
+    writeAttributes(m_xml, currency);
+    m_xml.close();
+}
+
+void CatalogueLists::provider(const kx5::Attributes &provider)
+{
+    enter(List::Providers);
+    m_xml.open("Provider");
+    writeAttributes(m_xml, provider);
+    m_xml.close();
+}
+
+void CatalogueLists::finish()
+{
+    enter(List::End);
+    m_xml.finish();
 }
 
 namespace kx5 {
 namespace {
+
+void writeIcon(XmlWriter &xml, const Held<Icon> &icon)
+{
+    if (!icon)
+        return;
+    xml.open("Icon");
+    writeAttributes(xml, icon->attributes);
+    xml.close();
+}
 
 void appendIcon(pugi::xml_node parent, const Held<Icon> &icon)
 {
@@ -26,25 +88,34 @@ void appendIcon(pugi::xml_node parent, const Held<Icon> &icon)
         appendAttributes(parent.append_child("Icon"), icon->attributes);
 }
 
-// What KX5 writes inside the catalogue's elements: the pictures as `Icon`,
-// a goods' description and its rows.
-struct Kx5Elements
-{
-    pugi::xml_node valuesOf(pugi::xml_node info) const { return info; }
-    void value(pugi::xml_node element, const Value &value) const { appendIcon(element, value.icon); }
-    void topic(pugi::xml_node element, const Topic &topic) const { appendIcon(element, topic.icon); }
-    void goods(pugi::xml_node element, const Goods &goods) const
-    {
-        appendIcon(element, goods.icon);
-        if (goods.appendix())
-            appendAppendix(element, *goods.appendix());
-        appendRows(element.append_child("GoodsFeature"), "Trait", goods.traits());
-        appendRows(element.append_child("GoodsCatalogue"), "Place", goods.places());
-        appendRows(element.append_child("GoodsSet"), "Set", goods.sets());
-    }
-};
-
 } // namespace
+
+void Kx5Elements::value(XmlWriter &xml, const Value &value) const
+{
+    writeIcon(xml, value.icon);
+}
+
+void Kx5Elements::topic(XmlWriter &xml, const Topic &topic) const
+{
+    writeIcon(xml, topic.icon);
+}
+
+void Kx5Elements::goods(XmlWriter &xml, const Goods &goods) const
+{
+    writeIcon(xml, goods.icon);
+    if (goods.appendix()) {
+        // A description has one writer, the import's too: it is built as a
+        // small document of its own and printed as pugixml prints it, so
+        // the children kept whole read back as they did (one goods at a
+        // time, so the file is still written as it goes).
+        pugi::xml_document description;
+        appendAppendix(description, *goods.appendix());
+        xml.markup(platform::Xml::toBytes(description));
+    }
+    writeRows(xml, "GoodsFeature", "Trait", goods.traits());
+    writeRows(xml, "GoodsCatalogue", "Place", goods.places());
+    writeRows(xml, "GoodsSet", "Set", goods.sets());
+}
 
 void appendAppendix(pugi::xml_node goods, const Appendix &appendix)
 {
@@ -65,7 +136,21 @@ void appendAppendix(pugi::xml_node goods, const Appendix &appendix)
 
 QByteArray writeKx5(const Kx5File &file)
 {
-    return writeCatalogue("KX5", file, Kx5Elements());
+    QByteArray bytes;
+    XmlWriter xml([&](QByteArrayView piece) { bytes.append(piece); }, platform::Xml::Encoding::Windows1251);
+    Kx5FileWriter writer(xml, file.root, file.goodsList);
+    for (const Info &info : file.infos)
+        writer.info(info);
+    for (const Topic &topic : file.topics)
+        writer.topic(topic);
+    for (const Goods &goods : file.goods)
+        writer.goods(goods);
+    for (const Attributes &currency : file.currencies)
+        writer.currency(currency);
+    for (const Attributes &provider : file.providers)
+        writer.provider(provider);
+    writer.finish();
+    return bytes;
 }
 
 } // namespace kx5

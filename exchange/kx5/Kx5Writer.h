@@ -3,8 +3,11 @@
 // The KX5 file as bytes: the model written as XML in the Windows-1251 code
 // page (a character the code page cannot hold becomes a numeric character
 // reference), with a declaration naming the code page and no indentation, as
-// other shops' programs read it.
+// other shops' programs read it. Both catalogue formats are written as they
+// are read, an element at a time, through CatalogueWriter: an export of the
+// whole shop never holds the whole document.
 
+#include "exchange/XmlWriter.h"
 #include "exchange/kx5/Kx5Model.h"
 
 #include <QByteArray>
@@ -13,68 +16,117 @@
 
 namespace exchange {
 
-// Adds the attributes to the element in their order.
-void appendAttributes(pugi::xml_node element, const kx5::Attributes &attributes);
+// Writes the attributes of the element just opened, in their order.
+void writeAttributes(XmlWriter &xml, const kx5::Attributes &attributes);
 
-// The whole document in Windows-1251 behind the declaration
-// <?xml version="1.0" encoding="windows-1251"?>, without indentation.
-QByteArray windows1251Document(const pugi::xml_document &document);
-
-// One element `name` per row, with the row's attributes.
-template <typename Rows> void appendRows(pugi::xml_node parent, const char *name, const Rows &rows)
+// An element `list`, written even when empty, holding one element `name` per
+// row with the row's attributes.
+template <typename Rows> void writeRows(XmlWriter &xml, const char *list, const char *name, const Rows &rows)
 {
-    for (const kx5::Attributes &row : rows)
-        appendAttributes(parent.append_child(name), row);
+    xml.open(list);
+    for (const kx5::Attributes &row : rows) {
+        xml.open(name);
+        writeAttributes(xml, row);
+        xml.close();
+    }
+    xml.close();
 }
 
-// The document both catalogue formats share: the root `rootName` and
-// `GoodsList` with their attributes, then every list, each written even when
-// empty: characteristics with their values, sections, goods, currencies,
-// suppliers. `format` adds what its format writes inside the elements:
-//   pugi::xml_node valuesOf(pugi::xml_node info): where an `Info`'s values go;
-//   void value(pugi::xml_node, const Value &), topic(...), goods(...): what
+// The skeleton both catalogue formats share: the declaration, the root and
+// `GoodsList` with their attributes, then the lists in their order, each
+// written even when empty: characteristics (`Feature`), sections
+// (`Catalogue`), goods (`Store`), currencies, suppliers (`Providers`). An
+// element goes to the writer as soon as it is handed over; handing one over
+// opens its list, after closing the lists before it. finish() ends the
+// document.
+class CatalogueLists
+{
+public:
+    void currency(const kx5::Attributes &currency);
+    void provider(const kx5::Attributes &provider);
+    void finish();
+
+protected:
+    enum class List { None, Feature, Catalogue, Store, Currencies, Providers, End };
+
+    CatalogueLists(XmlWriter &xml, const char *rootName, const kx5::Attributes &root,
+                   const kx5::Attributes &goodsList);
+    // Makes `list` the open one (never one before it).
+    void enter(List list);
+
+    XmlWriter &m_xml;
+
+private:
+    List m_list = List::None;
+};
+
+// The skeleton with what `Format` writes inside its elements:
+//   static constexpr const char *kRoot: the root element's name;
+//   void openValues(XmlWriter &), closeValues(XmlWriter &): around an
+//   `Info`'s values;
+//   void value(XmlWriter &, const Value &), topic(...), goods(...): what
 //   follows the element's attributes.
-template <typename File, typename Format>
-QByteArray writeCatalogue(const char *rootName, const File &file, const Format &format)
+template <typename Format> class CatalogueWriter : public CatalogueLists
 {
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child(rootName);
-    appendAttributes(root, file.root);
-    pugi::xml_node list = root.append_child("GoodsList");
-    appendAttributes(list, file.goodsList);
+public:
+    CatalogueWriter(XmlWriter &xml, const kx5::Attributes &root, const kx5::Attributes &goodsList)
+        : CatalogueLists(xml, Format::kRoot, root, goodsList)
+    {
+    }
 
-    pugi::xml_node feature = list.append_child("Feature");
-    for (const auto &info : file.infos) {
-        pugi::xml_node element = feature.append_child("Info");
-        appendAttributes(element, info.attributes);
-        pugi::xml_node values = format.valuesOf(element);
+    template <typename Info> void info(const Info &info)
+    {
+        enter(List::Feature);
+        m_xml.open("Info");
+        writeAttributes(m_xml, info.attributes);
+        m_format.openValues(m_xml);
         for (const auto &value : info.values) {
-            pugi::xml_node child = values.append_child("Value");
-            appendAttributes(child, value.attributes);
-            format.value(child, value);
+            m_xml.open("Value");
+            writeAttributes(m_xml, value.attributes);
+            m_format.value(m_xml, value);
+            m_xml.close();
         }
+        m_format.closeValues(m_xml);
+        m_xml.close();
     }
 
-    pugi::xml_node catalogue = list.append_child("Catalogue");
-    for (const auto &topic : file.topics) {
-        pugi::xml_node element = catalogue.append_child("Topic");
-        appendAttributes(element, topic.attributes);
-        format.topic(element, topic);
+    template <typename Topic> void topic(const Topic &topic)
+    {
+        enter(List::Catalogue);
+        m_xml.open("Topic");
+        writeAttributes(m_xml, topic.attributes);
+        m_format.topic(m_xml, topic);
+        m_xml.close();
     }
 
-    pugi::xml_node store = list.append_child("Store");
-    for (const auto &goods : file.goods) {
-        pugi::xml_node element = store.append_child("Goods");
-        appendAttributes(element, goods.attributes);
-        format.goods(element, goods);
+    template <typename Goods> void goods(const Goods &goods)
+    {
+        enter(List::Store);
+        m_xml.open("Goods");
+        writeAttributes(m_xml, goods.attributes);
+        m_format.goods(m_xml, goods);
+        m_xml.close();
     }
 
-    appendRows(list.append_child("Currencies"), "Currency", file.currencies);
-    appendRows(list.append_child("Providers"), "Provider", file.providers);
-    return windows1251Document(document);
-}
+private:
+    Format m_format;
+};
 
 namespace kx5 {
+
+// What KX5 writes inside the catalogue's elements: the pictures as `Icon`, a
+// goods' description and its rows.
+struct Kx5Elements
+{
+    static constexpr const char *kRoot = "KX5";
+    void openValues(XmlWriter &) const {}
+    void closeValues(XmlWriter &) const {}
+    void value(XmlWriter &xml, const Value &value) const;
+    void topic(XmlWriter &xml, const Topic &topic) const;
+    void goods(XmlWriter &xml, const Goods &goods) const;
+};
+
+using Kx5FileWriter = CatalogueWriter<Kx5Elements>;
 
 // The file's bytes. Elements are written in the format's order; an element's
 // attributes in the order the model holds them. The reader's refused names
@@ -82,7 +134,7 @@ namespace kx5 {
 QByteArray writeKx5(const Kx5File &file);
 
 // Appends the goods' `Appendix` to `parent` as the file holds it (the import
-// makes it the root of the stored description).
+// makes it the root of the stored description; the file writers print it).
 void appendAppendix(pugi::xml_node parent, const Appendix &appendix);
 
 } // namespace kx5

@@ -24,20 +24,19 @@ namespace {
 struct Pictures
 {
     QString shopFolder;
-    QString pictureFolder;
     QHash<QString, PictureRecord> records;
-    QList<FileCopy> &copies;
+    ExportOutput &output;
 
     void add(QList<Attributes> &files, const QString &code)
     {
-        AddExportFileNode(files, code, shopFolder, pictureFolder, records, copies);
+        AddExportFileNode(files, code, shopFolder, records, output);
     }
     QString sourceOf(const QString &code) const { return records.value(code).baseUrl; }
 };
 
-QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const platform::Progress &progress)
+void writeCharacteristics(sqlite3 *handle, Pictures &pictures, Kx6FileWriter &file,
+                          const platform::Progress &progress)
 {
-    QList<Info> infos;
     forEachCharacteristic(handle, u"id, tindex, name, descr, in_main, in_preview, isfolder"_s, progress,
                           [&](sqlite3_stmt *row, const ValueNames &values) {
                               Info info;
@@ -51,9 +50,8 @@ QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const platf
                                   pictures.add(value.files, u"info_value"_s + QString::number(id));
                                   info.values.append(std::move(value));
                               }
-                              infos.append(std::move(info));
+                              file.info(info);
                           });
-    return infos;
 }
 
 Attributes sectionAttributes(sqlite3_stmt *row)
@@ -66,22 +64,20 @@ Attributes sectionAttributes(sqlite3_stmt *row)
             {"in_xml", booleanColumn(row, 10)}};
 }
 
-QList<Topic> readSections(sqlite3 *handle, const QList<qint64> &ids, Pictures &pictures,
-                          const platform::Progress &progress)
+void writeSections(sqlite3 *handle, const QList<qint64> &ids, Pictures &pictures, Kx6FileWriter &file,
+                   const platform::Progress &progress)
 {
-    QList<Topic> topics;
     forEachSectionInOrder(
         handle,
         u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, link_title, seo_psu, in_xml "
         u"FROM topic"_s,
-        {}, ids, sectionAttributes,
+        ids, sectionAttributes,
         [&](qsizetype i, Attributes &&attributes) {
             Topic topic{std::move(attributes), {}};
             pictures.add(topic.files, u"topic"_s + QString::number(ids.at(i)));
-            topics.append(std::move(topic));
+            file.topic(topic);
         },
         progress);
-    return topics;
 }
 
 // The description's text and pictures, taken from a parsed copy: a description
@@ -111,8 +107,8 @@ void addDescription(Goods &goods, const QByteArray &xmlData, const QString &good
     }
 }
 
-QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictures,
-                       const platform::Progress &progress)
+void writeGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictures, Kx6FileWriter &file,
+                const platform::Progress &progress)
 {
     GoodsOfSections rows(
         handle, json,
@@ -120,8 +116,7 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictur
         u"pprice_curr_id, provider_id, meas, step_order, min_order, how, seo_title, seo_descr, "
         u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml"_s,
         false);
-    QList<Goods> list;
-    list.reserve(rows.total());
+    qint64 done = 0;
     while (rows.next()) {
         sqlite3_stmt *row = rows.row();
         Goods goods;
@@ -144,17 +139,15 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictur
         });
         rows.traits([&](Attributes &&trait) { goods.traits.append(std::move(trait)); });
         rows.places([&](Attributes &&place) { goods.places.append(std::move(place)); });
-        list.append(std::move(goods));
-        platform::report(progress, list.size(), rows.total());
+        file.goods(goods);
+        platform::report(progress, ++done, rows.total());
     }
-    return list;
 }
 
 } // namespace
 
 void AddExportFileNode(QList<Attributes> &files, const QString &code, const QString &shopFolder,
-                       const QString &pictureFolder, const QHash<QString, PictureRecord> &records,
-                       QList<FileCopy> &copies)
+                       const QHash<QString, PictureRecord> &records, ExportOutput &output)
 {
     if (!core::maintenance::isPictureCode(code))
         return;
@@ -162,19 +155,22 @@ void AddExportFileNode(QList<Attributes> &files, const QString &code, const QStr
     const QString shopPicture = shopFolder + u"/Files/"_s + fileName;
     if (!QFileInfo(shopPicture).isFile())
         return;
-    const QString target = pictureFolder + u'/' + fileName;
     const auto record = records.constFind(code);
     if (record != records.constEnd() && core::maintenance::isSourcePictureFile(record->baseUrl)) {
         files.append({{"file_name", fileName}, {"kind_key", u"kBase"_s}});
-        copies.append({record->baseUrl, target});
+        output.copy(record->baseUrl, fileName);
     } else {
         files.append({{"file_name", fileName}, {"kind_key", u"kDefault"_s}});
-        copies.append({shopPicture, target});
+        output.copy(shopPicture, fileName);
     }
 }
 
-BuiltExport buildCatalogueExport(const CatalogueExport &request, const platform::Progress &progress)
+void exportCatalogue(const CatalogueExport &request, const platform::Progress &progress)
 {
+    makeFolder(pictureFolderOf(request.file));
+    core::StringListLog log;
+    core::maintenance::OrphanCleanup(request.db, log, progress);
+
     sqlite3 *handle = core::db::sqliteHandle(request.db);
     core::TreeTable tree(request.db, *core::db::findShopTable(u"topic"));
     tree.load();
@@ -183,28 +179,19 @@ BuiltExport buildCatalogueExport(const CatalogueExport &request, const platform:
     for (const core::TreeNode &node : tree.nodes())
         ids.append(node.id);
 
-    BuiltExport built;
-    Pictures pictures{QDir::cleanPath(request.shopFolder), pictureFolderOf(request.file),
-                      loadPictureRecords(request.db), built.copies};
-    Kx6File &file = built.file;
-    file.root = {{"version", u"6.1"_s}, {"generate", request.versionTitle}};
-    file.goodsList = {{"date_time", request.now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
-    file.infos = readCharacteristics(handle, pictures, progress);
-    file.topics = readSections(handle, ids, pictures, progress);
-    file.goods = readGoods(handle, sectionIdsJson(ids), pictures, progress);
-
-    file.currencies = readCurrencies(handle);
-    file.providers = readProviders(handle, false);
-    return built;
-}
-
-void exportCatalogue(const CatalogueExport &request, const platform::Progress &progress)
-{
-    makeFolder(pictureFolderOf(request.file));
-    core::StringListLog log;
-    core::maintenance::OrphanCleanup(request.db, log, progress);
-    const BuiltExport built = buildCatalogueExport(request, progress);
-    writeExport(request.file, writeKx6(built.file), built.copies, progress);
+    ExportOutput output(request.file);
+    Pictures pictures{QDir::cleanPath(request.shopFolder), loadPictureRecords(request.db), output};
+    Kx6FileWriter file(output.xml(), {{"version", u"6.1"_s}, {"generate", request.versionTitle}},
+                       {{"date_time", request.now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}});
+    writeCharacteristics(handle, pictures, file, progress);
+    writeSections(handle, ids, pictures, file, progress);
+    writeGoods(handle, sectionIdsJson(ids), pictures, file, progress);
+    for (const Attributes &currency : readCurrencies(handle))
+        file.currency(currency);
+    for (const Attributes &provider : readProviders(handle, false))
+        file.provider(provider);
+    file.finish();
+    output.commit(progress);
 }
 
 } // namespace exchange::kx6

@@ -3,9 +3,11 @@
 // The KX6 catalogue export (the main window's "Экспорт в формате KX6"): every
 // characteristic with its values, the whole section tree, every goods placed
 // in a section, all currencies and suppliers, and one picture file per
-// picture in a flat folder beside the file. buildCatalogueExport() reads the
-// shop into the model and the picture copies; exportCatalogue() runs the whole
-// export. The window asks the questions and shows the messages.
+// picture in a flat folder beside the file. exportCatalogue() runs the whole
+// export, writing the file as it reads the shop (a characteristic, a section
+// or a goods at a time) and copying the pictures as it meets them, so that its
+// memory does not grow with the shop. The window asks the questions and shows
+// the messages.
 
 #include "exchange/kx5/ExportOutput.h"
 #include "exchange/kx5/ExportRows.h"
@@ -27,26 +29,16 @@ struct CatalogueExport
     QDateTime now;        // `date_time`
 };
 
-struct BuiltExport
-{
-    Kx6File file;
-    QList<FileCopy> copies;
-};
-
-// Adds the `File` of one picture to `files` and its copy to `copies`: the
+// Adds the `File` of one picture to `files` and copies it to `output`: the
 // source picture ("kBase") when the picture record names an existing source
 // file, else the shop's generated picture ("kDefault"); nothing when the code
 // is no picture code or "Files/<code>.jpg" is missing.
 void AddExportFileNode(QList<Attributes> &files, const QString &code, const QString &shopFolder,
-                       const QString &pictureFolder, const QHash<QString, PictureRecord> &records,
-                       QList<FileCopy> &copies);
+                       const QHash<QString, PictureRecord> &records, ExportOutput &output);
 
-// Throws platform::Failure on a database error.
-BuiltExport buildCatalogueExport(const CatalogueExport &request, const platform::Progress &progress = {});
-
-// Makes the picture folder, runs the orphan cleanup, builds the model, copies
-// the pictures and writes the file (never a truncated one under the chosen
-// name). Throws platform::Failure.
+// Makes the picture folder, runs the orphan cleanup, then writes the file and
+// copies the pictures as it reads the shop (never a truncated file under the
+// chosen name). Throws platform::Failure.
 void exportCatalogue(const CatalogueExport &request, const platform::Progress &progress = {});
 
 } // namespace exchange::kx6

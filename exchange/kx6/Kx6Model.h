@@ -1,9 +1,9 @@
 #pragma once
 
-// A KX6 catalogue file as plain values: the whole catalogue with one `File`
-// per picture. Vendbase only writes this format; attributes are kept as text in
-// the order they are written, in the value forms of the KX5 format
-// (kx5/Kx5Values.h).
+// The elements of a KX6 catalogue file as plain values, with one `File` per
+// picture: the export builds each as it reads it and writes it at once.
+// Vendbase only writes this format; attributes are kept as text in the order
+// they are written, in the value forms of the KX5 format (kx5/Kx5Values.h).
 
 #include "exchange/kx5/Kx5Model.h"
 
@@ -44,18 +44,6 @@ struct Goods
     QList<Attributes> traits; // `Trait`: info_id, value_id
     QList<Attributes> places; // `Place`: topic_id, pos
     friend bool operator==(const Goods &, const Goods &) = default;
-};
-
-struct Kx6File
-{
-    Attributes root;      // `KX6`: version, generate
-    Attributes goodsList; // `GoodsList`: date_time
-    QList<Info> infos;
-    QList<Topic> topics;
-    QList<Goods> goods;
-    QList<Attributes> currencies;
-    QList<Attributes> providers;
-    friend bool operator==(const Kx6File &, const Kx6File &) = default;
 };
 
 } // namespace exchange::kx6

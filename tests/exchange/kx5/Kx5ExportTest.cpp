@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -168,14 +169,18 @@ TEST_F(Kx5Export, UnsafePictureCodesInADescriptionReadNoFile)
     ASSERT_TRUE(dbtest::exec(shop.db,
                              u"UPDATE store_apendix SET xml_data = '<Appendix template_type=\"1\"><Images>"
                              u"<Image type=\"0\" code=\"../secret\"/></Images></Appendix>' WHERE id = 2"_s));
-    const BuiltExport built = buildBranchExport(request(3, true));
-    const Goods &goods = built.file.goods.at(1);
+    exportBranch(request(3, true));
+    const Kx5File file = readKx5File(out + u"/goods.xml"_s);
+    const Goods &goods = file.goods.at(1);
     ASSERT_TRUE(goods.appendix());
     ASSERT_EQ(goods.appendix()->images().size(), 1);
     EXPECT_FALSE(goods.appendix()->images().at(0).icon);
     EXPECT_FALSE(goods.appendix()->images().at(0).attributes.has("code"));
-    for (const exchange::FileCopy &copy : built.copies)
-        EXPECT_FALSE(copy.source.contains(u"secret"_s)) << copy.source.toStdString();
+    QDirIterator exported(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (exported.hasNext()) {
+        const QString path = exported.next();
+        EXPECT_NE(readFile(path), "not a picture of the shop") << path.toStdString();
+    }
 }
 
 // The sample shop's export is the KX5 import's fixture: it must stay what the
