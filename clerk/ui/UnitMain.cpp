@@ -5,6 +5,7 @@
 #include "clerk/DeskTables.h"
 #include "clerk/mirror/CatalogueMirror.h"
 #include "clerk/ui/DeskOrderHooks.h"
+#include "core/channel/ConnectionSettings.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
@@ -251,7 +252,11 @@ void TFMain::FormShow()
 
 void TFMain::setTitleWithAddress()
 {
-    const QString title = m_versionTitle + u" ["_s + connectParam()->settings().url + u']';
+    // The address alone: a password typed into it stays off the caption, which
+    // the desktop shows in its task bar and window list.
+    const QString title = m_versionTitle + u" ["_s +
+                          core::channel::splitAddressCredentials(connectParam()->settings().url).address +
+                          u']';
     setWindowTitle(title);
 }
 

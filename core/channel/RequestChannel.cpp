@@ -153,7 +153,12 @@ void RequestChannel::notify(const QString &message)
 // next program to talk to that address knows the lock is its own to release.
 QString RequestChannel::lockRecordPath(const QString &address)
 {
-    const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex();
+    // Named after the shop's address without a user name and password typed
+    // into it: the lock is the shop's whatever the login, and no file name is
+    // made from a password.
+    const QByteArray digest =
+        QCryptographicHash::hash(splitAddressCredentials(address).address.toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
     return platform::Paths::userDir() + u"/StorefrontLock-"_s + QString::fromLatin1(digest.left(16));
 }
 

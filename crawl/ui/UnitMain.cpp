@@ -520,20 +520,18 @@ void TFMain::TimerLogTimer()
         showCountdown();
         return;
     }
-    // The retry after a refused password (or a proxy's refused login) asks
-    // for it, as "Старт!" does, which is disabled meanwhile: the schedule
-    // goes on with the answer, or stops on Cancel with "Старт!" at hand again.
-    if (m_book.passwordRefused(m_book.current())) {
-        platform::guarded(this, [this] { AStartUpdateExecute(); });
-        return;
-    }
-    // Otherwise a run by the timer asks nothing: without its password (no
-    // keyring can give it) it is skipped.
-    if (m_book.passwordUnread(m_book.current()) || m_book.proxyPasswordUnread(m_book.current())) {
+    // A run by the timer asks nothing: without its password (no keyring can
+    // give it) it is skipped. The retry after a refused password (or a
+    // proxy's refused login) is the exception: it asks, as "Старт!" does,
+    // which is disabled meanwhile; the schedule goes on with the answer, or
+    // stops on Cancel with "Старт!" at hand again.
+    const pugi::xml_node profile = m_book.current();
+    if (!m_book.passwordRefused(profile) &&
+        (m_book.passwordUnread(profile) || m_book.proxyPasswordUnread(profile))) {
         addLog(u"Запуск по расписанию пропущен: пароль профайла \"%1\" не прочитан (хранилище паролей "
                u"недоступно). Введите его кнопкой \"Редактировать\" или запустите обновление вручную."_s.arg(
-                   platform::Xml::attributeText(m_book.current(), "name")));
-        m_agent->skipRun(crawl::runProfile(m_book.current()));
+                   platform::Xml::attributeText(profile, "name")));
+        m_agent->skipRun(crawl::runProfile(profile));
         return;
     }
     platform::guarded(this, [this] { AStartUpdateExecute(); });

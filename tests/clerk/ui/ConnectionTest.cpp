@@ -32,6 +32,9 @@ TEST_F(DeskConnection, SavingKeepsAnAddressThatNamesHttpAndGivesOthersHttp)
         {u"shop.example"_s, u"http://shop.example"_s},
         {u"HtTp://Shop.Example"_s, u"HtTp://Shop.Example"_s},
         {u"https://shop.example"_s, u"https://shop.example"_s},
+        // A user name and password typed into the address reach neither the
+        // file nor the caption.
+        {u"http://desk:Pa/ss#1@shop.example"_s, u"http://shop.example"_s},
     };
     for (const auto &c : cases) {
         responder().onModal([&](QDialog *) {

@@ -316,12 +316,13 @@ namespace {
 // A server in this process that reads each request whole and then does what
 // the test says: close the connection without a word; state a length and send
 // nothing more; send a byte of it now and then; send chunks without end (each
-// when the last has gone out, so the server itself holds little); or send a
-// given body.
+// when the last has gone out, so the server itself holds little); send a
+// given body; or, as a proxy that takes no login at all, refuse every request
+// and every tunnel asked of it with a 407. It keeps each request's first line.
 class RawServer
 {
 public:
-    enum class Then { Hangup, PromiseAndStall, Drip, EndlessChunks, Body };
+    enum class Then { Hangup, PromiseAndStall, Drip, EndlessChunks, Body, RefuseProxyLogin };
     explicit RawServer(Then then, QByteArray body = {}) : m_then(then), m_body(std::move(body))
     {
         m_server.listen(QHostAddress::LocalHost);
@@ -339,6 +340,7 @@ public:
                     if (buffer->size() < end + 4 + length)
                         return;
                     ++requests;
+                    firstLines << QString::fromLatin1(buffer->left(buffer->indexOf("\r\n")));
                     buffer->clear();
                     switch (m_then) {
                     case Then::Hangup:
@@ -370,13 +372,20 @@ public:
                         socket->write("HTTP/1.1 200 OK\r\nContent-Length: " +
                                       QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
                         break;
+                    case Then::RefuseProxyLogin:
+                        socket->write(
+                            "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                            "Proxy-Authenticate: Basic realm=\"office\"\r\nContent-Length: 0\r\n\r\n");
+                        break;
                     }
                 });
             }
         });
     }
     QString url() const { return u"http://127.0.0.1:%1"_s.arg(m_server.serverPort()); }
+    quint16 port() const { return m_server.serverPort(); }
     int requests = 0;
+    QStringList firstLines;
 
 private:
     QTcpServer m_server;
@@ -409,52 +418,12 @@ TEST_F(Channel, ARequestWhoseConnectionDropsBeforeTheReplyGoesOutOnce)
     }
 }
 
-namespace {
-
-// A proxy in this process that answers every request, and every tunnel asked
-// of it, with a 407: it takes no login at all.
-class RefusingProxy
-{
-public:
-    RefusingProxy()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    const qsizetype end = buffer->indexOf("\r\n\r\n");
-                    if (end < 0)
-                        return;
-                    static const QRegularExpression lengthHeader(u"(?i)content-length:\\s*(\\d+)"_s);
-                    const auto match = lengthHeader.match(QString::fromLatin1(buffer->left(end)));
-                    const qsizetype length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
-                    if (buffer->size() < end + 4 + length)
-                        return;
-                    firstLines << QString::fromLatin1(buffer->left(buffer->indexOf("\r\n")));
-                    buffer->clear();
-                    socket->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
-                                  "Proxy-Authenticate: Basic realm=\"office\"\r\nContent-Length: 0\r\n\r\n");
-                });
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    QStringList firstLines;
-
-private:
-    QTcpServer m_server;
-};
-
-} // namespace
-
 // A proxy that refuses the login says so, for an http storefront and for the
 // tunnel of an https one, instead of passing for a server that does not answer;
 // no repeat is offered, since the same login would be refused again.
 TEST_F(Channel, AProxyThatRefusesTheLoginIsNamedAsSuch)
 {
-    RefusingProxy proxy;
+    RawServer proxy(RawServer::Then::RefuseProxyLogin);
     const QString message = u"Прокси-сервер не принял логин и пароль (ответ 407).\n"
                             u"Проверьте логин и пароль в группе \"Прокси-авторизация\"."_s;
     for (const QString &address :
@@ -578,6 +547,33 @@ TEST_F(Channel, ALockLeftByAKilledRunIsReleasedBeforeTheNextRequest)
     Request unlock = lock;
     unlock.fields.command = u"UNLOCK_SHOP"_s;
     EXPECT_TRUE(next.send(unlock).ok());
+}
+
+// The record of a left lock is the shop's, not its login's: a run killed while
+// it held the lock through an address with a password typed into it leaves a
+// lock that the next run releases after the password was changed there.
+TEST_F(Channel, ALeftLockIsReleasedWhateverPasswordTheAddressHolds)
+{
+    const QString shop = s_standIn->baseUrl();
+    connection.url = QString(shop).replace(u"://"_s, u"://manager:Old/pw-1@"_s);
+    Request lock;
+    lock.scriptPath = u"/admin/update.php"_s;
+    lock.fields.command = u"LOCK_SHOP"_s;
+    ASSERT_TRUE(channel->send(lock).ok());
+    channel.reset(); // killed while it held the lock
+    auto state = [] { return QJsonDocument::fromJson(s_standIn->control("GET", "store/state")).object(); };
+    ASSERT_TRUE(state().value(u"locked"_s).toBool());
+
+    connection.url = QString(shop).replace(u"://"_s, u"://manager:New/pw-2@"_s);
+    RequestChannel next(withDialogue(ChannelPolicy::vendbase()));
+    next.setConnectionSource([this] { return connection; });
+    Request listing;
+    listing.scriptPath = u"/admin/update.php"_s;
+    listing.fields.command = u"GET_DIR_FILES"_s;
+    listing.fields.values = u"1;500"_s;
+    const Reply reply = next.send(listing);
+    EXPECT_TRUE(reply.ok()) << reply.answer.toStdString();
+    EXPECT_FALSE(state().value(u"locked"_s).toBool());
 }
 
 namespace {
