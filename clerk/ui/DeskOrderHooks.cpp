@@ -2,6 +2,7 @@
 
 #include "catalog/ui/CatalogWindows.h"
 #include "clerk/ui/UnitMain.h"
+#include "core/channel/ConnectionSettings.h"
 #include "core/channel/ui/UnitConnectParam.h"
 
 namespace clerk {
@@ -12,8 +13,10 @@ namespace {
 // openings); its layout goes into the program folder's "FormDesign.ini".
 qint64 runDeskPicker(TFMain &main, const core::OpenShop &shop)
 {
-    return catalog::selectGoodsForDesk(main.keptWindows(), shop, main.connectParam()->settings().url,
-                                       main.files().folder);
+    // The address alone, as Vendbase's picker has it: a user name or password
+    // typed into it stays out of the previewed pages.
+    const QString address = core::channel::splitAddressCredentials(main.connectParam()->settings().url).address;
+    return catalog::selectGoodsForDesk(main.keptWindows(), shop, address, main.files().folder);
 }
 
 } // namespace

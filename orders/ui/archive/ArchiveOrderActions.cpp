@@ -1,6 +1,7 @@
 #include "orders/ui/archive/ArchiveOrderActions.h"
 
 #include "Version.h"
+#include "core/channel/ConnectionSettings.h"
 #include "core/channel/RequestChannel.h"
 #include "orders/archive/ArchiveActions.h"
 #include "orders/archive/ArchiveLists.h"
@@ -389,8 +390,12 @@ void ArchiveOrderActions::openLink(bool invoice)
     const qint64 id = m_grid.currentOrderId();
     if (m_grid.currentTab() != archive::PlacedTab || id == 0)
         return;
+    // The page opens in the user's browser, which keeps it in its history: the
+    // address alone, a user name or password typed into it stays here.
     const QString address =
-        m_archive.storefront.isSet() ? m_archive.storefront.channel().connection().url : QString();
+        m_archive.storefront.isSet()
+            ? core::channel::splitAddressCredentials(m_archive.storefront.channel().connection().url).address
+            : QString();
     const QString sid = archive::orderSid(m_archive.shop.database, id);
     const QUrl url =
         invoice ? archive::invoiceUrl(address, id, sid) : archive::storefrontCopyUrl(address, id, sid);

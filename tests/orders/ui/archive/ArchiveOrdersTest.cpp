@@ -380,6 +380,13 @@ TEST_F(ArchiveOrders, LinksOpenOnlyForPlacedOrdersAndAWebAddress)
     trigger(u"AOrderDublicate"_s);
     EXPECT_EQ(opened, (QStringList{connection.url + u"/invoice.php?order_id=15&order_sid=a%26b%20c"_s,
                                    connection.url + u"/basket.php?double_id=15&double_sid=a%26b%20c"_s}));
+    // A user name and password typed into the address stay out of the browser.
+    const QString plain = connection.url;
+    connection.url = u"http://manager:pa/ss@"_s + QUrl(plain).authority() + QUrl(plain).path();
+    trigger(u"AInvoiceOrder"_s);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.last(), plain + u"/invoice.php?order_id=15&order_sid=a%26b%20c"_s);
+    opened.removeLast();
     connection.url = u"file:///etc"_s;
     trigger(u"AInvoiceOrder"_s);
     EXPECT_EQ(opened.size(), 2);
