@@ -3,7 +3,6 @@
 // reaches the windows, and a shop switch reaches the windows kept from before.
 #include "catalog/ui/sections/UnitTopicAdverts.h"
 #include "core/base/ProgramIni.h"
-#include "core/frame/Program.h"
 #include "core/pictures/ui/UnitIconAuto.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
@@ -15,9 +14,9 @@
 #include "core/sql/Sql.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
-#include "platform/SecretStore.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/HtmlEditArea.h"
+#include "tests/core/shell/ProgramWindowFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedResponder.h"
@@ -28,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,31 +112,15 @@ QVariant runScript(platform::HtmlEditArea *area, const QString &script)
     return answer->value;
 }
 
-class BoundProgram : public ::testing::Test
+class BoundProgram : public shelltest::ProgramWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::freshDir(u"user"_s).toLocal8Bit());
-        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
-        frame = std::make_unique<core::TFMain>(*program);
-        vendbase::bindMainWindow(main());
-        child<QTimer>(main().enterWindow(), "TimerEnter")->setInterval(0);
+        ProgramWindowTest::SetUp();
+        vendbase::bindMainWindow(*main);
+        child<QTimer>(main->enterWindow(), "TimerEnter")->setInterval(0);
     }
-
-    void TearDown() override
-    {
-        if (frame && !main().terminated())
-            main().close();
-        frame.reset();
-        program.reset();
-        platform::setSecretStore(nullptr);
-        qputenv("XDG_DATA_HOME", m_oldDataHome);
-    }
-
-    core::TFMain &main() { return *frame; }
 
     // Makes the shop the last one opened (registry entry and Vendbase.ini).
     void rememberShop(const QString &shopDir, const QString &name)
@@ -154,8 +138,8 @@ protected:
     void startUp()
     {
         responder().onModal(waitUntilClosed);
-        main().show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return main().shopOpen(); }, 20000))
+        main->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main->shopOpen(); }, 20000))
             << responder().describe().toStdString();
     }
 
@@ -175,10 +159,10 @@ protected:
             child<QPushButton>(registry, "BSelect")->click();
         });
         action(u"ReestrShops")->trigger();
-        ASSERT_TRUE(main().shopOpen()) << responder().describe().toStdString();
+        ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
     }
 
-    QAction *action(QStringView name) { return main().actionHub()->action(name); }
+    QAction *action(QStringView name) { return main->actionHub()->action(name); }
 
     // Every action of the main window that opens a window, in the order of the
     // action table: all but those that end the program or switch the shop
@@ -217,7 +201,7 @@ protected:
             const auto closeAll = [this] {
                 bool closed = true;
                 for (QWidget *window : QApplication::topLevelWidgets()) {
-                    if (window != &main() && window->isVisible() && !qobject_cast<QMenu *>(window)) {
+                    if (window != main.get() && window->isVisible() && !qobject_cast<QMenu *>(window)) {
                         window->close();
                         closed = closed && !window->isVisible();
                     }
@@ -249,8 +233,8 @@ protected:
     // The section text page, made the open page, and its editor.
     core::htmleditor::HtmlEditorPane *openTextPage()
     {
-        auto *pages = main().findChild<QTabWidget *>(u"PCTopic"_s);
-        QWidget *textPage = main().findChild<QWidget *>(u"TSText"_s);
+        auto *pages = main->findChild<QTabWidget *>(u"PCTopic"_s);
+        QWidget *textPage = main->findChild<QWidget *>(u"TSText"_s);
         EXPECT_NE(pages, nullptr);
         EXPECT_NE(textPage, nullptr);
         if (!pages || !textPage)
@@ -285,13 +269,6 @@ protected:
             dialog->findChild<QPushButton *>(u"BOk"_s)->click();
         });
     }
-
-    // The program object and its main window, as the program's main() makes them.
-    std::unique_ptr<core::Program> program;
-    std::unique_ptr<core::TFMain> frame;
-
-private:
-    QByteArray m_oldDataHome;
 };
 
 TEST_F(BoundProgram, TheSectionTextsGoodsLinksOpenTheGoodsPickerAndLinkTheGoods)
@@ -358,8 +335,8 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
         switchTo(u"Второй"_s);
         EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
     }
-    EXPECT_EQ(main().openShop().folder, second);
-    EXPECT_EQ(main().openShop().baseCurrencyName, u"руб"_s);
+    EXPECT_EQ(main->openShop().folder, second);
+    EXPECT_EQ(main->openShop().baseCurrencyName, u"руб"_s);
     EXPECT_FALSE(core::TFIconAuto::CropHintShown) << "the crop hint shows again in the shop switched to";
 
     responder().onModal(readOptions);
@@ -382,10 +359,10 @@ TEST_F(BoundProgram, ThePagesKeepTheMainWindowsStatusBarAndActionsAndShowItsGood
 {
     rememberShop(makeShop(u"shop"_s, u"Стол"_s, u"грн"_s), u"Мебельный"_s);
     startUp();
-    QWidget *goodsPage = child<QWidget>(&main(), "TSGoods");
+    QWidget *goodsPage = child<QWidget>(main.get(), "TSGoods");
     ASSERT_TRUE(goodsPage->isVisible()) << "the first section opens on its goods";
-    EXPECT_EQ(main().statusPanel(0)->text(), u"Всего товаров: 1; в разделе: 1"_s);
-    EXPECT_EQ(main().statusPanel(4)->text(), u"ID раздела: 1, ID товара: 7"_s);
+    EXPECT_EQ(main->statusPanel(0)->text(), u"Всего товаров: 1; в разделе: 1"_s);
+    EXPECT_EQ(main->statusPanel(4)->text(), u"ID раздела: 1, ID товара: 7"_s);
     for (const QStringView name : {u"EditGoods", u"DelGoods", u"CopyGoods", u"DelTopic"})
         EXPECT_TRUE(action(name)->isEnabled()) << name.toString().toStdString();
     for (const QStringView name : {u"PasteGoods", u"UpTopic", u"DownTopic"})
@@ -394,14 +371,14 @@ TEST_F(BoundProgram, ThePagesKeepTheMainWindowsStatusBarAndActionsAndShowItsGood
     goodsGrid->selection()->selectAll();
     action(u"CopyGoods")->trigger();
     EXPECT_TRUE(action(u"PasteGoods")->isEnabled()) << "the buffer holds the goods";
-    EXPECT_EQ(main().statusPanel(2)->text(), u"Товаров в буфере: 1"_s);
+    EXPECT_EQ(main->statusPanel(2)->text(), u"Товаров в буфере: 1"_s);
 
-    emit child<catalog::TFTopicAdverts>(&main(), "TSAdv")
+    emit child<catalog::TFTopicAdverts>(main.get(), "TSAdv")
         ->advertDragStarted(u"Копировать рекламные группы в ..."_s);
-    EXPECT_EQ(main().statusPanel(0)->text(), u"Копировать рекламные группы в ..."_s);
+    EXPECT_EQ(main->statusPanel(0)->text(), u"Копировать рекламные группы в ..."_s);
 
     EXPECT_TRUE(child<QToolBar>(goodsPage, "TBGoods")->isVisible());
-    auto *goodsMenu = child<QMenu>(&main(), "PMGoods");
+    auto *goodsMenu = child<QMenu>(main.get(), "PMGoods");
     emit goodsGrid->customContextMenuRequested(QPoint(4, 4));
     EXPECT_TRUE(goodsMenu->isVisible());
     goodsMenu->hide();
@@ -417,14 +394,14 @@ TEST_F(BoundProgram, TheProgramClosesTheShopsConnectionLast)
     rememberShop(shop, u"Первый"_s);
     startUp();
     const testsupport::QtWarnings warnings;
-    main().close();
+    main->close();
     {
         // Another program may open the shop at once.
         const QString other = u"bound-program-after-close"_s;
         EXPECT_NO_THROW((void)core::db::openShopDatabase(core::db::shopDatabaseFile(shop), other));
         core::db::closeShopDatabase(other);
     }
-    frame.reset();
+    main.reset();
     EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
 }
 
@@ -444,7 +421,7 @@ TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrAnyWindowItOpens)
              [&clashes](QDialog *registry) { clashes += testsupport::shortcutClashes(registry); });
     const QList<QAction *> openers = windowOpeners();
     int checked = 0;
-    clashes += testsupport::shortcutClashesThrough(&main(), openers, &checked);
+    clashes += testsupport::shortcutClashesThrough(main.get(), openers, &checked);
     // Most windows are modal dialogs, a few are shown beside the main window;
     // a few openers show a window another opener showed before.
     EXPECT_GE(checked, openers.size() * 3 / 4) << "the windows were reached";
@@ -467,7 +444,7 @@ TEST_F(BoundProgram, AShopSwitchOrARestoreClosesTheOldShopAfterEveryWindowLetGoO
 
     const testsupport::QtWarnings warnings;
     switchTo(u"Второй"_s);
-    ASSERT_EQ(main().openShop().folder, second) << responder().describe().toStdString();
+    ASSERT_EQ(main->openShop().folder, second) << responder().describe().toStdString();
     EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{}) << "the shop switch";
     const QString switched = openEvery(openers);
     EXPECT_TRUE(switched.isEmpty()) << "the windows kept from before work on the new shop: "
@@ -485,7 +462,7 @@ TEST_F(BoundProgram, AShopSwitchOrARestoreClosesTheOldShopAfterEveryWindowLetGoO
     responder().queueFileName(archive);
     responder().onModal(waitUntilClosed);
     action(u"ADBRestore")->trigger();
-    ASSERT_TRUE(main().shopOpen()) << responder().describe().toStdString();
+    ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
     EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{}) << "the restore";
     const QString restored = openEvery(openers);
     EXPECT_TRUE(restored.isEmpty()) << "the windows work on the restored shop: " << restored.toStdString();

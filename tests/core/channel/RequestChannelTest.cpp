@@ -94,6 +94,26 @@ protected:
         return channel->send(request);
     }
 
+    // A command to the storefront's update script, where the shop's lock and
+    // its file listing are asked for.
+    static Request updateCommand(const QString &command, const QString &values = {})
+    {
+        Request request;
+        request.scriptPath = u"/admin/update.php"_s;
+        request.fields.command = command;
+        request.fields.values = values;
+        return request;
+    }
+
+    // Whether the storefront holds the shop's lock.
+    static bool shopLocked()
+    {
+        return QJsonDocument::fromJson(s_standIn->control("GET", "store/state"))
+            .object()
+            .value(u"locked"_s)
+            .toBool();
+    }
+
     // The log with the time of day replaced by "t".
     QStringList logLines() const
     {
@@ -406,9 +426,7 @@ TEST_F(Channel, ARequestWhoseConnectionDropsBeforeTheReplyGoesOutOnce)
         RawServer server(RawServer::Then::Hangup);
         connection.url = server.url();
         dialogue = {};
-        Request request;
-        request.scriptPath = u"/admin/update.php"_s;
-        request.fields.command = u"DO_INSTRUCTIONS"_s;
+        Request request = updateCommand(u"DO_INSTRUCTIONS"_s);
         if (fromDisk)
             request.fields.dataFile = file;
         const Reply reply = channel->send(request);
@@ -515,26 +533,20 @@ TEST_F(Limits, AStatedLengthPastTheLimitFailsAtOnce)
 // channel to talk to that shop releases the lock first and says so.
 TEST_F(Channel, ALockLeftByAKilledRunIsReleasedBeforeTheNextRequest)
 {
-    Request lock;
-    lock.scriptPath = u"/admin/update.php"_s;
-    lock.fields.command = u"LOCK_SHOP"_s;
+    const Request lock = updateCommand(u"LOCK_SHOP"_s);
     ASSERT_TRUE(channel->send(lock).ok());
     // The program dies here: no "UNLOCK_SHOP".
     channel.reset();
-    auto state = [] { return QJsonDocument::fromJson(s_standIn->control("GET", "store/state")).object(); };
-    ASSERT_TRUE(state().value(u"locked"_s).toBool());
+    ASSERT_TRUE(shopLocked());
 
     RequestChannel next(withDialogue(ChannelPolicy::vendbase()));
     next.setConnectionSource([this] { return connection; });
     QStringList lines;
     QObject::connect(&next, &RequestChannel::logLine, [&](const QString &line) { lines << line; });
-    Request listing;
-    listing.scriptPath = u"/admin/update.php"_s;
-    listing.fields.command = u"GET_DIR_FILES"_s;
-    listing.fields.values = u"1;500"_s;
+    const Request listing = updateCommand(u"GET_DIR_FILES"_s, u"1;500"_s);
     const Reply reply = next.send(listing);
     EXPECT_TRUE(reply.ok()) << reply.answer.toStdString();
-    EXPECT_FALSE(state().value(u"locked"_s).toBool());
+    EXPECT_FALSE(shopLocked());
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().contains(u"блокировка снимается"_s)) << lines.first().toStdString();
 
@@ -543,10 +555,8 @@ TEST_F(Channel, ALockLeftByAKilledRunIsReleasedBeforeTheNextRequest)
     s_standIn->reset();
     ASSERT_TRUE(next.send(lock).ok());
     next.send(listing);
-    EXPECT_TRUE(state().value(u"locked"_s).toBool());
-    Request unlock = lock;
-    unlock.fields.command = u"UNLOCK_SHOP"_s;
-    EXPECT_TRUE(next.send(unlock).ok());
+    EXPECT_TRUE(shopLocked());
+    EXPECT_TRUE(next.send(updateCommand(u"UNLOCK_SHOP"_s)).ok());
 }
 
 // The record of a left lock is the shop's, not its login's: a run killed while
@@ -556,24 +566,16 @@ TEST_F(Channel, ALeftLockIsReleasedWhateverPasswordTheAddressHolds)
 {
     const QString shop = s_standIn->baseUrl();
     connection.url = QString(shop).replace(u"://"_s, u"://manager:Old/pw-1@"_s);
-    Request lock;
-    lock.scriptPath = u"/admin/update.php"_s;
-    lock.fields.command = u"LOCK_SHOP"_s;
-    ASSERT_TRUE(channel->send(lock).ok());
+    ASSERT_TRUE(channel->send(updateCommand(u"LOCK_SHOP"_s)).ok());
     channel.reset(); // killed while it held the lock
-    auto state = [] { return QJsonDocument::fromJson(s_standIn->control("GET", "store/state")).object(); };
-    ASSERT_TRUE(state().value(u"locked"_s).toBool());
+    ASSERT_TRUE(shopLocked());
 
     connection.url = QString(shop).replace(u"://"_s, u"://manager:New/pw-2@"_s);
     RequestChannel next(withDialogue(ChannelPolicy::vendbase()));
     next.setConnectionSource([this] { return connection; });
-    Request listing;
-    listing.scriptPath = u"/admin/update.php"_s;
-    listing.fields.command = u"GET_DIR_FILES"_s;
-    listing.fields.values = u"1;500"_s;
-    const Reply reply = next.send(listing);
+    const Reply reply = next.send(updateCommand(u"GET_DIR_FILES"_s, u"1;500"_s));
     EXPECT_TRUE(reply.ok()) << reply.answer.toStdString();
-    EXPECT_FALSE(state().value(u"locked"_s).toBool());
+    EXPECT_FALSE(shopLocked());
 }
 
 namespace {

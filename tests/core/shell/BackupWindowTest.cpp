@@ -2,7 +2,6 @@
 // the sample shop, with the user's answers scripted.
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/base/ProgramIni.h"
-#include "core/frame/Program.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/shell/ShopOpening.h"
 #include "core/shell/ui/MainActionHandlers.h"
@@ -15,8 +14,8 @@
 #include "core/sql/Sql.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
-#include "platform/SecretStore.h"
 #include "platform/Zip.h"
+#include "tests/core/shell/ProgramWindowFixture.h"
 #include "tests/core/shell/StartupFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -36,8 +35,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using platform::Answer;
@@ -66,16 +63,12 @@ QString shopDigest(const QString &folder)
     return lines.join(u'\n');
 }
 
-class BackupWindowTest : public ::testing::Test
+class BackupWindowTest : public shelltest::ProgramWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::freshDir(u"user"_s).toLocal8Bit());
-        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
-        main = std::make_unique<core::TFMain>(*program);
+        ProgramWindowTest::SetUp();
         core::bindShellActions(*main);
         area = &catalog::bindSectionArea(*main);
         child<QTimer>(main->enterWindow(), "TimerEnter")->setInterval(0);
@@ -88,12 +81,7 @@ protected:
     void TearDown() override
     {
         core::maintenance::setAtomicExchangeDisabled(false);
-        if (main && !main->terminated())
-            main->close();
-        main.reset();
-        program.reset();
-        platform::setSecretStore(nullptr);
-        qputenv("XDG_DATA_HOME", m_oldDataHome);
+        ProgramWindowTest::TearDown();
     }
 
     void trigger(QStringView action) { main->actionHub()->action(action)->trigger(); }
@@ -113,14 +101,8 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
-    // Declared before the window: it outlives it, as main()'s does.
-    std::unique_ptr<core::Program> program;
-    std::unique_ptr<core::TFMain> main;
     catalog::SectionArea *area = nullptr; // the main window's child
     QString archives;
-
-private:
-    QByteArray m_oldDataHome;
 };
 
 } // namespace

@@ -2,7 +2,6 @@
 // windows close first, each with its own questions, while the shop is still
 // open; one that stays open keeps the program and its shop as they were.
 #include "core/base/ProgramIni.h"
-#include "core/frame/Program.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/UnitEnter.h"
@@ -11,12 +10,11 @@
 #include "core/sql/Sql.h"
 #include "orders/ui/OrdersWindows.h"
 #include "platform/IniFile.h"
-#include "platform/SecretStore.h"
 #include "platform/ui/KeptWindow.h"
+#include "tests/core/shell/ProgramWindowFixture.h"
 #include "tests/core/shell/StartupFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -68,16 +65,12 @@ protected:
 
 // Vendbase's main window over its program object, with the order file bound,
 // and a shop open whose order file holds a status not yet sent.
-class ExitWithOpenWindows : public ::testing::Test
+class ExitWithOpenWindows : public shelltest::ProgramWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", testsupport::freshDir(u"user"_s).toLocal8Bit());
-        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
-        main = std::make_unique<core::TFMain>(*program);
+        ProgramWindowTest::SetUp();
         core::bindShellActions(*main);
         orders::bindMainWindow(*main);
         child<QTimer>(main->enterWindow(), "TimerEnter")->setInterval(0);
@@ -99,16 +92,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return main->shopOpen(); }, 20000))
             << responder().describe().toStdString();
         responder().reset();
-    }
-
-    void TearDown() override
-    {
-        if (main && main->isVisible())
-            main->close();
-        main.reset();
-        program.reset();
-        platform::setSecretStore(nullptr);
-        qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
 
     QAction *action(QStringView name) const { return main->actionHub()->action(name); }
@@ -135,12 +118,7 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<core::Program> program;
-    std::unique_ptr<core::TFMain> main;
     QString shop;
-
-private:
-    QByteArray m_oldDataHome;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window's action hub: the actions, captions and shortcuts, the menus
 // and bars built from them, and the actions that work already.
 #include "core/shell/ui/MainActions.h"
+#include "Version.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/frame/Program.h"
@@ -12,6 +13,7 @@
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/ui/KeptWindow.h"
+#include "tests/core/shell/ProgramWindowFixture.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -232,19 +234,15 @@ public:
     QStringList calls;
 };
 
-class MainWindowHub : public ::testing::Test
+class MainWindowHub : public shelltest::ProgramWindowTest
 {
 protected:
     void SetUp() override
     {
-        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
-        main = std::make_unique<core::TFMain>(*program);
+        ProgramWindowTest::SetUp();
         hub = core::installMainActions(main.get());
         core::bindShellActions(*main);
     }
-    // Declared before the window: it outlives it, as main()'s does.
-    std::unique_ptr<core::Program> program;
-    std::unique_ptr<core::TFMain> main;
     core::MainActionHub *hub = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include "catalog/ui/sections/SectionPageWidget.h"
 #include "core/base/ProgramIni.h"
 #include "core/channel/ui/UnitConnectParam.h"
-#include "core/frame/Program.h"
 #include "core/shell/TimeZone.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
@@ -19,11 +18,11 @@
 #include "core/widgets/SectionTreeView.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/MessageService.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
+#include "tests/core/shell/ProgramWindowFixture.h"
 #include "tests/core/shell/StartupFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -71,17 +70,12 @@ private:
 };
 
 // One run of the program's windows in a user folder of its own.
-class StartupTest : public ::testing::Test
+class StartupTest : public shelltest::ProgramWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_userHome = testsupport::freshDir(u"user"_s);
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", m_userHome.toLocal8Bit());
-        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
-        main = std::make_unique<core::TFMain>(*program);
+        ProgramWindowTest::SetUp();
         core::bindShellActions(*main);
         // The catalogue's section area: the frame builds its tree at start-up
         // and saves its open page when a shop is left.
@@ -93,21 +87,8 @@ protected:
 
     void TearDown() override
     {
-        if (main && !main->terminated())
-            main->close();
-        if (main && main->terminated()) {
-            // The ended start-up asked the application to quit, which makes
-            // every later event loop of this process return at once (the
-            // blocking requests of the next tests among them). One pass of the
-            // application's own loop takes the request back.
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-            QCoreApplication::exec();
-        }
-        main.reset();
-        program.reset();
+        ProgramWindowTest::TearDown();
         platform::Paths::setDataDirOverride(QString());
-        platform::setSecretStore(nullptr);
-        qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
 
     // Runs the start-up sequence; the start-up window does its work and closes,
@@ -146,16 +127,9 @@ protected:
         return found;
     }
 
-    // Declared before the window: it outlives it, as main()'s does.
-    std::unique_ptr<core::Program> program;
-    std::unique_ptr<core::TFMain> main;
     catalog::SectionArea *area = nullptr;
     core::TFEnter *enter = nullptr;
     core::TFConnectParam *connectParam = nullptr; // the program's
-
-private:
-    QString m_userHome;
-    QByteArray m_oldDataHome;
 };
 
 QStringList topLevelNames(const QTreeWidget *tree)
