@@ -1,8 +1,11 @@
 #include "clerk/DeskSettings.h"
 
 #include "Version.h"
+#include "platform/Failure.h"
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -65,9 +68,9 @@ QString DeskConnectionStore::defaultShopUrl()
 core::channel::ConnectionSettings DeskConnectionStore::load() const
 {
     core::channel::ConnectionSettings s;
-    s.url = m_settings.read(kConnect, u"ShopUrl"_s, defaultShopUrl());
+    const QString storedUrl = m_settings.read(kConnect, u"ShopUrl"_s, defaultShopUrl());
+    const QString storedProxy = m_settings.read(kConnect, u"EProxy"_s);
     s.login = m_settings.read(kConnect, u"Login"_s);
-    s.proxy = m_settings.read(kConnect, u"EProxy"_s);
     s.port = m_settings.read(kConnect, u"EPort"_s);
     platform::SecretStore &store = platform::secretStore();
     const std::optional<QString> password = store.read(secretKey(u"Password"_s));
@@ -79,30 +82,51 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
                        : store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
     const std::optional<QString> proxyPassword = store.read(secretKey(u"ProxyPass"_s));
     s.proxyPassword = proxyPassword.value_or(QString());
-    s.url = core::channel::joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
-    s.proxy =
-        core::channel::joinAddressCredentials(s.proxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
+    s.url = core::channel::withKeptCredentials(storedUrl,
+                                               store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
+    s.proxy = core::channel::withKeptCredentials(
+        storedProxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
     s.proxyPasswordUnread = !proxyPassword && core::channel::proxyWantsPassword(s);
+
+    // Vendclerk.ini written before the credentials were kept apart still
+    // holds them: taken apart now rather than at the next save.
+    for (const auto &[key, secret, stored] : {std::tuple{u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl},
+                                              std::tuple{u"EProxy"_s, u"ProxyUserInfo"_s, storedProxy}}) {
+        if (!core::channel::holdsCredentials(stored))
+            continue;
+        try {
+            saveAddress(key, secret, stored);
+        } catch (const platform::Failure &) {
+            // A file that cannot be written keeps them until a later load;
+            // this run has them in `s` either way.
+        }
+    }
     return s;
+}
+
+bool DeskConnectionStore::saveAddress(const QString &key, const QString &secret, const QString &typed) const
+{
+    const core::channel::AddressCredentials apart = core::channel::splitAddressCredentials(typed);
+    // The secret store first: a file mended from an earlier version holds
+    // the only copy of the password until the keyring (or this run) has it.
+    const bool kept = platform::secretStore().write(secretKey(secret), apart.userInfo);
+    m_settings.write(kConnect, key, apart.address);
+    return kept;
 }
 
 bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings) const
 {
-    const core::channel::AddressCredentials address = core::channel::splitAddressCredentials(settings.url);
-    m_settings.write(kConnect, u"ShopUrl"_s, address.address);
+    bool ok = saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, settings.url);
     m_settings.write(kConnect, u"Login"_s, settings.login);
     // A password typed into the proxy's address goes to the keyring as the address's does.
-    const core::channel::AddressCredentials proxy = core::channel::splitAddressCredentials(settings.proxy);
-    m_settings.write(kConnect, u"EProxy"_s, proxy.address);
+    ok = saveAddress(u"EProxy"_s, u"ProxyUserInfo"_s, settings.proxy) && ok;
     m_settings.write(kConnect, u"EPort"_s, settings.port);
     // The proxy's login beside its address, as the manager's login is kept.
     m_settings.write(kConnect, core::channel::kProxyLoginKey, settings.proxyLogin);
     platform::SecretStore &store = platform::secretStore();
-    bool ok = store.write(secretKey(u"Password"_s), settings.password);
+    ok = store.write(secretKey(u"Password"_s), settings.password) && ok;
     ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
     ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
-    ok = store.write(secretKey(u"UrlUserInfo"_s), address.userInfo) && ok;
-    ok = store.write(secretKey(u"ProxyUserInfo"_s), proxy.userInfo) && ok;
     return ok;
 }
 

@@ -2,7 +2,10 @@
 
 #include "Version.h"
 #include "core/base/ProgramIni.h"
+#include "platform/Failure.h"
 #include "platform/SecretStore.h"
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +119,16 @@ QString joinAddressCredentials(const QString &address, const QString &userInfo)
     return address.left(hostStart) + userInfo + u'@' + address.mid(hostStart);
 }
 
+bool holdsCredentials(const QString &address)
+{
+    return !splitAddressCredentials(address).userInfo.isEmpty();
+}
+
+QString withKeptCredentials(const QString &stored, const QString &kept)
+{
+    return holdsCredentials(stored) ? stored : joinAddressCredentials(stored, kept);
+}
+
 void ConnectionStore::forgetPassword() const
 {
     platform::secretStore().remove(passwordKey());
@@ -143,8 +156,10 @@ ConnectionSettings ShopConnectionStore::load() const
 {
     const QString section = u"Connect"_s;
     ConnectionSettings s;
-    s.url = ReadShopIni(m_shopDir, section, u"ShopUrl"_s, defaultShopUrl());
-    s.proxy = ReadShopIni(m_shopDir, section, u"EProxy"_s);
+    const QString storedUrl = ReadShopIni(m_shopDir, section, u"ShopUrl"_s, defaultShopUrl());
+    const QString storedProxy = ReadShopIni(m_shopDir, section, u"EProxy"_s);
+    s.url = storedUrl;
+    s.proxy = storedProxy;
     s.port = ReadShopIni(m_shopDir, section, u"EPort"_s);
     // No value written to the file holds a line break: this default says the
     // file has no login (written before the login was kept there).
@@ -162,34 +177,58 @@ ConnectionSettings ShopConnectionStore::load() const
         if (!loginInFile)
             s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
         proxyPassword = store.read(secretKey(u"ProxyPass"_s));
-        s.url = joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
-        s.proxy =
-            joinAddressCredentials(s.proxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
+        s.url = withKeptCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
+        s.proxy = withKeptCredentials(s.proxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
     }
     // A shop that keeps no passwords has none to read: its proxy's is asked
     // for like one the keyring cannot give.
     s.proxyPassword = proxyPassword.value_or(QString());
     s.proxyPasswordUnread = !proxyPassword && proxyWantsPassword(s);
+
+    // Shop.ini written before the credentials were kept apart still holds
+    // them: taken apart now rather than at the next save, which may never come.
+    for (const auto &[key, secret, stored] : {std::tuple{u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl},
+                                              std::tuple{u"EProxy"_s, u"ProxyUserInfo"_s, storedProxy}}) {
+        if (!holdsCredentials(stored))
+            continue;
+        try {
+            saveAddress(key, secret, stored);
+        } catch (const platform::Failure &) {
+            // A file that cannot be written (read-only, a full disk) keeps
+            // them until a later load; this run has them in `s` either way.
+        }
+    }
     return s;
+}
+
+QString ShopConnectionStore::shopAddress(const QString &shopDir)
+{
+    return splitAddressCredentials(ReadShopIni(shopDir, u"Connect"_s, u"ShopUrl"_s, defaultShopUrl())).address;
+}
+
+bool ShopConnectionStore::saveAddress(const QString &key, const QString &secret, const QString &typed) const
+{
+    const AddressCredentials apart = splitAddressCredentials(typed);
+    // The secret store first: a file mended from an earlier version holds
+    // the only copy of the password until the keyring (or this run) has it.
+    const bool kept = !m_savePassword || platform::secretStore().write(secretKey(secret), apart.userInfo);
+    WriteShopIni(m_shopDir, u"Connect"_s, apart.address, key);
+    return kept;
 }
 
 bool ShopConnectionStore::save(const ConnectionSettings &settings) const
 {
     const QString section = u"Connect"_s;
-    const AddressCredentials address = splitAddressCredentials(settings.url);
-    WriteShopIni(m_shopDir, section, address.address, u"ShopUrl"_s);
-    const AddressCredentials proxy = splitAddressCredentials(settings.proxy);
-    WriteShopIni(m_shopDir, section, proxy.address, u"EProxy"_s);
+    bool ok = saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, settings.url);
+    ok = saveAddress(u"EProxy"_s, u"ProxyUserInfo"_s, settings.proxy) && ok;
     WriteShopIni(m_shopDir, section, settings.port, u"EPort"_s);
     WriteShopIni(m_shopDir, section, settings.proxyLogin, kProxyLoginKey);
     if (!m_savePassword)
-        return true;
+        return ok;
     platform::SecretStore &store = platform::secretStore();
-    bool ok = store.write(secretKey(u"Password"_s), settings.password);
+    ok = store.write(secretKey(u"Password"_s), settings.password) && ok;
     ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
     ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
-    ok = store.write(secretKey(u"UrlUserInfo"_s), address.userInfo) && ok;
-    ok = store.write(secretKey(u"ProxyUserInfo"_s), proxy.userInfo) && ok;
     return ok;
 }
 

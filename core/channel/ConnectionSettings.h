@@ -99,12 +99,25 @@ struct AddressCredentials
 AddressCredentials splitAddressCredentials(const QString &url);
 // The address with `userInfo` put back in front of its host.
 QString joinAddressCredentials(const QString &address, const QString &userInfo);
+// Whether a user name (and password) is typed into the address.
+bool holdsCredentials(const QString &address);
+// The address a store read from its file with the user name and password it
+// keeps apart (`kept`) put back. A value that holds its own (a file not yet
+// mended) stands as it is: they are the ones about to be kept apart.
+QString withKeptCredentials(const QString &stored, const QString &kept);
 
 // Where a program keeps its connection: the dialog's edits are loaded from it
 // and saved to it. load() gives missing values as empty (the address as the
 // store's default); save() throws platform::Failure when the settings file
 // cannot be written and returns false when the secret store could not take
 // the passwords. No implementation writes a password to a file.
+//
+// A settings file may still hold an address or a proxy with a user name and
+// password in it (written so by an earlier version, or by hand). load() gives
+// that value as it is, so the connection works in this run, and keeps it as
+// save() keeps it, once: the user name and password go where save() puts
+// them and the file is rewritten with the address alone, that value only. A
+// file that cannot be written stays as it is and is mended at a later load.
 class ConnectionStore
 {
 public:
@@ -153,6 +166,9 @@ public:
     // are empty; a shop that keeps its password but whose password cannot be
     // read gets passwordUnread. A proxy with a login whose password is not at
     // hand (not read, or the shop keeps none) gets proxyPasswordUnread.
+    // An address or proxy that Shop.ini holds with a user name and password
+    // is mended as ConnectionStore says; a shop that keeps no passwords keeps
+    // them nowhere, as save() does: the settings given carry them for this run.
     ConnectionSettings load() const override;
 
     // Writes Shop.ini (platform::Failure when that fails). Returns false when the
@@ -175,8 +191,19 @@ public:
     void forgetSecrets() const;
 
     static QString defaultShopUrl();
+    // The shop's address alone, as Shop.ini holds it (defaultShopUrl() when
+    // missing), without a user name or password typed into it: for windows
+    // that show or publish the address. It reads only; load() mends the file.
+    static QString shopAddress(const QString &shopDir);
 
 private:
+    // Writes one address of [Connect] ("ShopUrl", "EProxy") without a user
+    // name and password typed into it; these go to the secret store under
+    // `secret` when the shop keeps its passwords. Throws platform::Failure
+    // when Shop.ini cannot be written; false when the secret store could not
+    // take them (they last for this run then).
+    bool saveAddress(const QString &key, const QString &secret, const QString &typed) const;
+
     int m_shopId = 0;
     QString m_shopDir;
     bool m_savePassword = false;

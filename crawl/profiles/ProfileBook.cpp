@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -35,10 +36,25 @@ QString secretName(const QString &key, const char *which)
 constexpr const char *kAddressSecret = "urlinfo";
 constexpr const char *kProxySecret = "proxyinfo";
 
+// The two addresses of a profile, each with the secret of what is typed into it.
+constexpr std::pair<const char *, const char *> kAddresses[] = {{"url", kAddressSecret},
+                                                                {"proxy", kProxySecret}};
+
 bool holdsCredentials(const pugi::xml_node &profile, const char *attribute)
 {
-    return !core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, attribute))
-                .userInfo.isEmpty();
+    return core::channel::holdsCredentials(platform::Xml::attributeText(profile, attribute));
+}
+
+// Keeps one secret of the profile whose keyring key is `key`; an empty one is
+// removed. False when the keyring could not take it: this run's memory has it.
+bool keepSecret(const QString &key, const char *which, const QString &value)
+{
+    const QString name = secretName(key, which);
+    if (value.isEmpty()) {
+        platform::secretStore().remove(name);
+        return true;
+    }
+    return platform::secretStore().write(name, value);
 }
 
 bool addressHoldsCredentials(const pugi::xml_node &profile)
@@ -120,7 +136,11 @@ QString ProfileBook::open(const QString &path)
                                                   QDir::toNativeSeparators(kept));
         }
     }
-    return {};
+    // A store written before the credentials typed into an address were kept
+    // apart still holds them: taken apart now rather than at the next change,
+    // which may never come. Without a keyring they last for this run, and
+    // the user is told so as when saving.
+    return mendTypedAddresses() ? QString() : noKeyringMessage();
 }
 
 QStringList ProfileBook::names() const
@@ -220,18 +240,14 @@ QString ProfileBook::secret(const pugi::xml_node &profile, const char *which) co
 
 QString ProfileBook::address(const pugi::xml_node &profile) const
 {
-    const QString url = platform::Xml::attributeText(profile, "url");
-    if (holdsCredentials(profile, "url"))
-        return url;
-    return core::channel::joinAddressCredentials(url, secret(profile, kAddressSecret));
+    return core::channel::withKeptCredentials(platform::Xml::attributeText(profile, "url"),
+                                              secret(profile, kAddressSecret));
 }
 
 QString ProfileBook::proxy(const pugi::xml_node &profile) const
 {
-    const QString proxy = platform::Xml::attributeText(profile, "proxy");
-    if (holdsCredentials(profile, "proxy"))
-        return proxy;
-    return core::channel::joinAddressCredentials(proxy, secret(profile, kProxySecret));
+    return core::channel::withKeptCredentials(platform::Xml::attributeText(profile, "proxy"),
+                                              secret(profile, kProxySecret));
 }
 
 bool ProfileBook::passwordUnread(const pugi::xml_node &profile) const
@@ -328,36 +344,52 @@ void ProfileBook::forgetPassword(pugi::xml_node profile)
     m_refused.insert(key);
 }
 
+bool ProfileBook::keepTypedApart(pugi::xml_node profile, const char *attribute, const char *which)
+{
+    const core::channel::AddressCredentials typed =
+        core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, attribute));
+    if (!typed.userInfo.isEmpty())
+        platform::Xml::setAttribute(profile, attribute, typed.address);
+    return keepSecret(keyOf(profile, true), which, typed.userInfo);
+}
+
 bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass)
 {
     profile.remove_attribute("password");
     profile.remove_attribute("ppass");
-    // The addresses keep no user name or password: they go with the others.
-    const auto apart = [&profile](const char *attribute) {
-        const core::channel::AddressCredentials typed =
-            core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, attribute));
-        if (!typed.userInfo.isEmpty())
-            platform::Xml::setAttribute(profile, attribute, typed.address);
-        return typed.userInfo;
-    };
-    const QString addressInfo = apart("url");
-    const QString proxyInfo = apart("proxy");
     const QString key = keyOf(profile, true);
     m_refused.remove(key);
     m_proxyRefused.remove(key);
-    platform::SecretStore &store = platform::secretStore();
+    bool kept = keepSecret(key, "password", password);
+    kept = keepSecret(key, "ppass", ppass) && kept;
+    // The addresses keep no user name or password: they go with the others.
+    for (const auto &[attribute, which] : kAddresses)
+        kept = keepTypedApart(profile, attribute, which) && kept;
+    return kept;
+}
+
+bool ProfileBook::mendTypedAddresses()
+{
+    // Only the addresses that hold them: the profile's other secrets stay
+    // where they are (a plain password of an older store moves at the next
+    // write, as before).
+    bool mended = false;
     bool kept = true;
-    for (const auto &[which, value] :
-         {std::pair{"password", password}, std::pair{"ppass", ppass}, std::pair{kAddressSecret, addressInfo},
-          std::pair{kProxySecret, proxyInfo}}) {
-        const QString name = secretName(key, which);
-        if (value.isEmpty()) {
-            store.remove(name);
-            continue;
+    for (pugi::xml_node profile : root().children("Profile")) {
+        for (const auto &[attribute, which] : kAddresses) {
+            if (holdsCredentials(profile, attribute)) {
+                kept = keepTypedApart(profile, attribute, which) && kept;
+                mended = true;
+            }
         }
-        // A keyring that cannot take it leaves it in this run's memory.
-        if (!store.write(name, value))
-            kept = false;
+    }
+    if (!mended)
+        return true;
+    try {
+        writeStore();
+    } catch (const platform::Failure &) {
+        // A store that cannot be written keeps them until a later start; this
+        // run reads them from the keyring or its own memory either way.
     }
     return kept;
 }

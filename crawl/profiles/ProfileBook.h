@@ -19,8 +19,10 @@
 // user name and password typed into the shop's address ("http://user:pass@host")
 // or the proxy's ("user:pass@proxy") are never written to the file: they live in the keyring under a random
 // key kept in the profile ("keyring"), and the file keeps the address without them. A plain value found in an
-// older store is read, and moves to the keyring when the store is next written. Where no keyring runs they
-// last for the program's run (platform::secretStore()). The file is the owner's alone.
+// older store is read, and moves to the keyring when the store is next written; an address or proxy that an
+// older store holds with a user name and password is taken apart when the store is opened, the store
+// rewritten at once (a store that cannot be written keeps them until a later start). Where no keyring runs
+// they last for the program's run (platform::secretStore()). The file is the owner's alone.
 
 #include "crawl/profiles/PriceProfile.h"
 #include "exchange/common/ProfileStore.h"
@@ -43,7 +45,8 @@ public:
 
     // Reads the store at `path`. A missing or damaged store is replaced by the
     // default one and written at once. Returns what the operation log should
-    // say (a damaged store kept aside), empty when nothing happened worth
+    // say (a damaged store kept aside, credentials taken out of an address
+    // that no keyring could keep), empty when nothing happened worth
     // saying. Throws platform::Failure when the new store cannot be written.
     QString open(const QString &path);
     const QString &path() const { return m_store.path(); }
@@ -123,6 +126,14 @@ private:
     QString keyOf(pugi::xml_node profile, bool create) const;
     void forgetSecrets(const pugi::xml_node &profile);
     bool migratePlainSecrets();
+    // Takes a user name and password typed into the profile's `attribute`
+    // ("url", "proxy") out of it into the secret `which` (removed when there
+    // are none). False when the keyring could not take them.
+    bool keepTypedApart(pugi::xml_node profile, const char *attribute, const char *which);
+    // Takes them out of every address of the store that holds some, and
+    // writes the store when there were any. False when the keyring could not
+    // take them.
+    bool mendTypedAddresses();
     pugi::xml_node root() const;
 
     exchange::ProfileStore m_store;

@@ -3,6 +3,7 @@
 #include "clerk/DeskSettings.h"
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
+#include "tests/core/channel/OldSettingsFiles.h"
 #include "tests/core/channel/TypedCredentials.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -96,8 +97,9 @@ TEST(DeskSettings, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheFile)
                 EXPECT_EQ(clerk::DeskConnectionStore(ini).save(s), keyring);
                 EXPECT_EQ(clerk::DeskSettings(ini).read(u"Connect"_s, isProxy ? u"EProxy"_s : u"ShopUrl"_s),
                           c.address);
-                if (!c.secret.isEmpty())
+                if (!c.secret.isEmpty()) {
                     EXPECT_FALSE(QString::fromUtf8(testsupport::readFile(ini)).contains(c.secret));
+                }
                 const core::channel::ConnectionSettings back = clerk::DeskConnectionStore(ini).load();
                 EXPECT_EQ(isProxy ? back.proxy : back.url, c.typed);
             }
@@ -150,6 +152,34 @@ TEST(DeskSettings, TheProxyLoginIsKeptInTheFileAndItsPasswordIsAskedForWithoutAK
     EXPECT_EQ(next.proxyPassword, u"older-pass"_s);
     EXPECT_FALSE(next.proxyPasswordUnread);
     platform::setSecretStore(nullptr);
+}
+
+channeltest::OldFileStore vendclerkIni()
+{
+    channeltest::OldFileStore store;
+    store.writeOld = [](const QString &folder, const QString &url, const QString &proxy) {
+        const QString path = folder + u"/Vendclerk.ini"_s;
+        testsupport::writeFile(path, "[Main]\r\nManagerID=12\r\n[Connect]\r\nShopUrl=" + url.toUtf8() +
+                                         "\r\nLogin=anna\r\nEProxy=" + proxy.toUtf8() +
+                                         "\r\nEPort=3128\r\n[Options]\r\nRecordPerSession=500\r\n");
+        return path;
+    };
+    store.load = [](const QString &folder) {
+        return clerk::DeskConnectionStore(folder + u"/Vendclerk.ini"_s).load();
+    };
+    return store;
+}
+
+// Vendclerk.ini written before the credentials typed into an address were
+// kept apart: the desk's first load takes them out of the file.
+TEST(DeskSettings, AnOldFileWithAPasswordInAnAddressIsMendedWhenLoaded)
+{
+    channeltest::expectOldFilesMended(vendclerkIni());
+}
+
+TEST(DeskSettings, AnOldFileThatCannotBeWrittenStillLoads)
+{
+    channeltest::expectAFailedWriteToLeaveTheLoadWhole(vendclerkIni());
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "platform/SecretStore.h"
 #include "platform/Win1251.h"
 #include "platform/Xml.h"
+#include "tests/core/channel/OldSettingsFiles.h"
 #include "tests/core/channel/TypedCredentials.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -179,12 +181,10 @@ TEST_F(ProfileBookTest, CredentialsInTheProxysAddressLiveInTheKeyringNotInTheFil
                                "<Profiles><Profile name=\"A\" proxy=\"pu:Px-99z@proxy.lan\" port=\"3128\"/>"
                                "</Profiles>");
         crawl::ProfileBook book;
-        book.open(path);
+        // Taken out of the file as soon as the store is opened.
+        EXPECT_EQ(book.open(path), keyring ? QString() : crawl::ProfileBook::noKeyringMessage())
+            << "the user is told they last for this run";
         EXPECT_EQ(book.proxy(book.profile(0)), u"pu:Px-99z@proxy.lan"_s);
-        if (keyring)
-            book.save();
-        else
-            EXPECT_THROW(book.save(), platform::Failure) << "the user is told they last for this run";
         const QByteArray written = testsupport::readFile(path);
         EXPECT_FALSE(written.contains("Px-")) << written.toStdString();
         EXPECT_TRUE(written.contains("proxy=\"proxy.lan\"")) << written.toStdString();
@@ -228,8 +228,9 @@ TEST_F(ProfileBookTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
                 const QByteArray written = testsupport::readFile(path);
                 const QByteArray kept = QByteArray(attribute) + "=\"" + c.address.toUtf8() + '"';
                 EXPECT_TRUE(written.contains(kept)) << written.toStdString();
-                if (!c.secret.isEmpty())
+                if (!c.secret.isEmpty()) {
                     EXPECT_FALSE(QString::fromUtf8(written).contains(c.secret)) << written.toStdString();
+                }
                 crawl::ProfileBook again;
                 again.open(path);
                 EXPECT_EQ(isProxy ? again.proxy(again.current()) : again.address(again.current()), c.typed);
@@ -384,6 +385,49 @@ TEST_F(ProfileBookTest, AStoreThatCannotBeReadIsKeptAsideBeforeTheDefaultReplace
         EXPECT_EQ(again.open(path), QString());
         EXPECT_EQ(again.names(), QStringList{u"По умолчанию"_s});
     }
+}
+
+channeltest::OldFileStore priceProfiles()
+{
+    channeltest::OldFileStore store;
+    store.writeOld = [](const QString &folder, const QString &url, const QString &proxy) {
+        const QString path = QDir(folder).filePath(u"PriceProfiles.xml"_s);
+        // As the store's writer writes it, so that only the mended value differs.
+        testsupport::writeFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Profiles>"
+                                     "<Profile name=\"\xd0\xae\xd0\xb3\" url=\"" +
+                                         url.toUtf8() + "\" proxy=\"" + proxy.toUtf8() +
+                                         "\" port=\"3128\" instr_how=\"500\" uptime=\"60\"/>"
+                                         "<Profile name=\"B\" url=\"http://b.example\" uptime=\"15\"/>"
+                                         "</Profiles>");
+        return path;
+    };
+    // As Vendcrawl's channel reads the current profile at every request.
+    store.load = [](const QString &folder) {
+        crawl::ProfileBook book;
+        book.open(QDir(folder).filePath(u"PriceProfiles.xml"_s));
+        core::channel::ConnectionSettings s;
+        s.url = book.address(book.current());
+        s.proxy = book.proxy(book.current());
+        return s;
+    };
+    // The profile that kept nothing in the keyring before gets its key there.
+    store.comparable = [](const QByteArray &bytes) {
+        static const QRegularExpression key(u" keyring=\"[^\"]*\""_s);
+        return QString::fromUtf8(bytes).remove(key).toUtf8();
+    };
+    return store;
+}
+
+// A store written before the credentials typed into an address were kept
+// apart: opening it takes them out of the file at once.
+TEST_F(ProfileBookTest, AnOldStoreWithAPasswordInAnAddressIsMendedWhenOpened)
+{
+    channeltest::expectOldFilesMended(priceProfiles());
+}
+
+TEST_F(ProfileBookTest, AnOldStoreThatCannotBeWrittenStillOpens)
+{
+    channeltest::expectAFailedWriteToLeaveTheLoadWhole(priceProfiles());
 }
 
 } // namespace

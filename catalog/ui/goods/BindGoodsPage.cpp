@@ -22,7 +22,7 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &a
     host.selectSection = [&area](qint64 topicId) { return area.showSection(topicId); };
     // The address alone: a user name or password stays in the keyring.
     host.shopAddress = [&binder] {
-        return core::channel::ShopConnectionStore({0, binder.openShop().folder, false}).load().url;
+        return core::channel::ShopConnectionStore::shopAddress(binder.openShop().folder);
     };
     host.isOpenPage = [&area] { return area.openPage() == SectionPage::Goods; };
     host.selectedSection = [&area] { return area.SelectedTopicId(); };

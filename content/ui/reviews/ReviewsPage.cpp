@@ -398,7 +398,7 @@ void ReviewsPage::AGoodsPageExecute()
         return;
     // The address alone: a user name or password stays in the keyring.
     const QString shopAddress =
-        core::channel::ShopConnectionStore(shop().id, shop().folder, false).load().url;
+        core::channel::ShopConnectionStore::shopAddress(shop().folder);
     const QString address =
         catalog::goodsAddress(shopAddress, QReviews->value(row, u"store_id"_s).toLongLong(), {});
     // Without a shop address the page would be "/goods.php?id=..", which the

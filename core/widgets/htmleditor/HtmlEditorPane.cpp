@@ -535,7 +535,7 @@ QString HtmlEditorPane::shopAddress() const
 {
     // The address alone: a user name and password typed into it stay in the
     // keyring and never reach a published text.
-    return core::channel::ShopConnectionStore(0, m_shop.folder, false).load().url;
+    return core::channel::ShopConnectionStore::shopAddress(m_shop.folder);
 }
 
 QString HtmlEditorPane::linkPrefix() const

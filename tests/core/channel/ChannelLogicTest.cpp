@@ -398,8 +398,9 @@ TEST(AddressCredentials, AUserInfoRunsToTheAtBeforeTheHost)
         const AddressCredentials split = splitAddressCredentials(c.typed);
         EXPECT_EQ(split.address, c.address);
         EXPECT_EQ(split.userInfo, c.userInfo);
-        if (!c.secret.isEmpty())
+        if (!c.secret.isEmpty()) {
             EXPECT_FALSE(split.address.contains(c.secret));
+        }
         EXPECT_EQ(joinAddressCredentials(split.address, split.userInfo), c.typed);
     }
 }

@@ -140,8 +140,9 @@ TEST_F(ProfileEditTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
             });
             main->BEditClick();
             const QString written = QString::fromUtf8(testsupport::readFile(storePath));
-            if (!c.secret.isEmpty())
+            if (!c.secret.isEmpty()) {
                 EXPECT_FALSE(written.contains(c.secret)) << written.toStdString();
+            }
             EXPECT_TRUE(written.contains((isProxy ? u"proxy=\""_s : u"url=\""_s) + c.address + u'"'))
                 << written.toStdString();
             QString shown;

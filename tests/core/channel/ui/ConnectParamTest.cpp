@@ -7,11 +7,11 @@
 #include "core/channel/ui/UnitConnectParam.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
+#include "tests/core/channel/OldSettingsFiles.h"
 #include "tests/core/channel/TypedCredentials.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,24 +214,7 @@ TEST_F(ConnectParam, AnUnavailableKeyringIsReportedAndNothingGoesToAFile)
     EXPECT_FALSE(shopIni.readAll().contains("NoKeyring-Pass"));
 }
 
-// Every encoding the password could take on its way into a file.
-bool anyFileHolds(const QString &folder, const QString &secret)
-{
-    const QList<QByteArray> forms{
-        secret.toUtf8(), platform::Win1251::encode(secret),
-        QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)};
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray content = file.readAll();
-        for (const QByteArray &form : forms)
-            if (content.contains(form))
-                return true;
-    }
-    return false;
-}
+using channeltest::anyFileHolds;
 
 // The shop's address and the proxy's, typed with a password that holds "/",
 // "?", "#" or "@" and saved: no file keeps the password, with a keyring or

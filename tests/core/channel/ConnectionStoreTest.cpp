@@ -1,0 +1,85 @@
+// Shop.ini's connection: a file written before the credentials typed into
+// an address were kept apart is mended when the shop is loaded.
+#include "Version.h"
+#include "core/channel/ConnectionSettings.h"
+#include "platform/SecretStore.h"
+#include "tests/core/channel/OldSettingsFiles.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kShopId = 7;
+
+channeltest::OldFileStore shopIni(bool keepsPasswords)
+{
+    channeltest::OldFileStore store;
+    store.writeOld = [](const QString &folder, const QString &url, const QString &proxy) {
+        const QString path = folder + u"/Shop.ini"_s;
+        testsupport::writeFile(
+            path, "; the shop's settings\n[System]\nLogout=Status\n[Connect]\nShopUrl=" + url.toUtf8() +
+                      "\nEProxy=" + proxy.toUtf8() + "\r\nEPort=3128\n\n[Options]\nCount=5\n");
+        return path;
+    };
+    store.load = [keepsPasswords](const QString &folder) {
+        return core::channel::ShopConnectionStore(kShopId, folder, keepsPasswords).load();
+    };
+    store.keepsPasswords = keepsPasswords;
+    return store;
+}
+
+TEST(ShopConnectionStore, AnOldShopIniWithAPasswordInAnAddressIsMendedWhenLoaded)
+{
+    for (const bool keepsPasswords : {true, false}) {
+        SCOPED_TRACE(keepsPasswords ? "the shop keeps its passwords" : "the shop keeps none");
+        channeltest::expectOldFilesMended(shopIni(keepsPasswords));
+    }
+}
+
+TEST(ShopConnectionStore, AShopIniThatCannotBeWrittenStillLoads)
+{
+    for (const bool keepsPasswords : {true, false}) {
+        SCOPED_TRACE(keepsPasswords ? "the shop keeps its passwords" : "the shop keeps none");
+        channeltest::expectAFailedWriteToLeaveTheLoadWhole(shopIni(keepsPasswords));
+    }
+}
+
+// Mended, the credentials are where a save puts them: the keyring of a shop
+// that keeps its passwords, and nowhere for one that keeps none (which does
+// not touch what the keyring holds from earlier).
+TEST(ShopConnectionStore, AMendedAddressKeepsItsCredentialsWhereASaveKeepsThem)
+{
+    const channeltest::TypedCredentials &c = channeltest::shopAddressesWithCredentials().front();
+    const QString key = QString::fromLatin1(vb::kVersionText) + u"/Shop7/UrlUserInfo"_s;
+    for (const bool keepsPasswords : {true, false}) {
+        SCOPED_TRACE(keepsPasswords ? "the shop keeps its passwords" : "the shop keeps none");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+        platform::secretStore().write(key, u"earlier:kept"_s);
+        const QString folder = testsupport::freshDir(u"mended-shop"_s);
+        shopIni(keepsPasswords).writeOld(folder, c.typed, QString());
+        EXPECT_EQ(shopIni(keepsPasswords).load(folder).url, c.typed);
+        EXPECT_EQ(platform::secretStore().read(key), keepsPasswords ? c.userInfo : u"earlier:kept"_s);
+    }
+    platform::setSecretStore(nullptr);
+}
+
+// Windows that show or publish the shop's address read it alone, from a file
+// not yet mended too, and leave the mending to the connection's own load.
+TEST(ShopConnectionStore, TheShopsAddressAloneLeavesOutTypedCredentialsAndTheFile)
+{
+    const QString folder = testsupport::freshDir(u"address-shop"_s);
+    EXPECT_EQ(core::channel::ShopConnectionStore::shopAddress(folder),
+              core::channel::ShopConnectionStore::defaultShopUrl());
+    for (const channeltest::TypedCredentials &c : channeltest::shopAddressesWithCredentials()) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString path = shopIni(true).writeOld(folder, c.typed, QString());
+        const QByteArray before = testsupport::readFile(path);
+        EXPECT_EQ(core::channel::ShopConnectionStore::shopAddress(folder), c.address);
+        EXPECT_EQ(testsupport::readFile(path), before);
+    }
+}
+
+} // namespace

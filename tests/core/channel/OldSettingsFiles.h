@@ -1,0 +1,171 @@
+#pragma once
+
+// Settings files written before the user name and password typed into an
+// address were kept apart: each store that keeps a connection (Shop.ini,
+// Vendclerk.ini, PriceProfiles.xml) is driven through the same table, so that
+// all three mend such a file in the same way. Shared by the tests of each
+// store; a store's test gives the table its OldFileStore.
+
+#include "core/channel/ConnectionSettings.h"
+#include "platform/SecretStore.h"
+#include "platform/Win1251.h"
+#include "tests/core/channel/TypedCredentials.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+
+namespace channeltest {
+
+// Whether a file below `folder` holds the secret, in any encoding it could
+// take on its way into a file.
+inline bool anyFileHolds(const QString &folder, const QString &secret)
+{
+    const QList<QByteArray> forms{
+        secret.toUtf8(), platform::Win1251::encode(secret),
+        QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)};
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray content = file.readAll();
+        for (const QByteArray &form : forms)
+            if (content.contains(form))
+                return true;
+    }
+    return false;
+}
+
+// While it lives, no file of this process can grow: every write of a settings
+// file fails as on a full disk or a read-only file. Root, who writes a
+// read-only file all the same, is stopped too.
+class FileWritesFail
+{
+public:
+    FileWritesFail()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        const rlimit none{0, m_limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FileWritesFail()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileWritesFail(const FileWritesFail &) = delete;
+    FileWritesFail &operator=(const FileWritesFail &) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_signal)(int) = nullptr;
+};
+
+// One store as the table drives it.
+struct OldFileStore
+{
+    // Writes the store's file in `folder` as an earlier version did: the
+    // shop's address `url` and the proxy `proxy` as given, with values of
+    // its own around them. Gives the file's path.
+    std::function<QString(const QString &folder, const QString &url, const QString &proxy)> writeOld;
+    // The connection as the program loads it at start.
+    std::function<core::channel::ConnectionSettings(const QString &folder)> load;
+    // The file's bytes without what the store may add when it mends it (the
+    // profile's keyring key); the bytes as they are where it adds nothing.
+    std::function<QByteArray(const QByteArray &)> comparable = [](const QByteArray &bytes) { return bytes; };
+    // The store keeps the passwords (in the keyring, or for the run where none
+    // runs): loaded again, the connection has them. A shop that keeps none
+    // leaves them to the settings loaded first, as after a save.
+    bool keepsPasswords = true;
+};
+
+// The typed addresses with a user name in them, the shop's and the proxy's.
+struct OldFileCase
+{
+    TypedCredentials typed;
+    bool isProxy = false;
+};
+inline std::vector<OldFileCase> oldFileCases()
+{
+    std::vector<OldFileCase> cases;
+    for (const bool isProxy : {false, true})
+        for (const TypedCredentials &c :
+             isProxy ? proxyAddressesWithCredentials() : shopAddressesWithCredentials())
+            if (!c.userInfo.isEmpty())
+                cases.push_back({c, isProxy});
+    return cases;
+}
+
+// A file holding the address or the proxy with a user name and password, with
+// a keyring and without: the connection loaded has them as typed, the file is
+// as it was but for that value, now the address alone, and no file of the
+// test's home holds the password.
+inline void expectOldFilesMended(const OldFileStore &store)
+{
+    for (const bool keyring : {true, false}) {
+        for (const OldFileCase &c : oldFileCases()) {
+            SCOPED_TRACE(std::string(keyring ? "keyring, " : "no keyring, ") +
+                         (c.isProxy ? "proxy: " : "shop: ") + c.typed.label);
+            platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+            const QString folder = testsupport::freshDir(QStringLiteral("old-settings"));
+            const QString url = c.isProxy ? QStringLiteral("http://shop.example") : c.typed.typed;
+            const QString proxy = c.isProxy ? c.typed.typed : QString();
+            const QString file = store.writeOld(folder, url, proxy);
+            QByteArray expected = testsupport::readFile(file);
+            expected.replace(c.typed.typed.toUtf8(), c.typed.address.toUtf8());
+
+            const core::channel::ConnectionSettings loaded = store.load(folder);
+            EXPECT_EQ(loaded.url, url);
+            EXPECT_EQ(loaded.proxy, proxy);
+            const QByteArray mended = testsupport::readFile(file);
+            EXPECT_EQ(store.comparable(mended).toStdString(), store.comparable(expected).toStdString());
+            if (!c.typed.secret.isEmpty()) {
+                EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), c.typed.secret));
+            }
+
+            const core::channel::ConnectionSettings again = store.load(folder);
+            EXPECT_EQ(c.isProxy ? again.proxy : again.url,
+                      store.keepsPasswords ? c.typed.typed : c.typed.address);
+            EXPECT_EQ(testsupport::readFile(file), mended) << "mended once";
+        }
+    }
+    platform::setSecretStore(nullptr);
+}
+
+// A file that cannot be written does not stop the load: the connection has
+// the address as typed, the file stays as it was, and a later load that can
+// write mends it.
+inline void expectAFailedWriteToLeaveTheLoadWhole(const OldFileStore &store)
+{
+    const TypedCredentials &c = shopAddressesWithCredentials().front();
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring ? "keyring" : "no keyring");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+        const QString folder = testsupport::freshDir(QStringLiteral("old-settings-unwritable"));
+        const QString file = store.writeOld(folder, c.typed, QString());
+        const QByteArray old = testsupport::readFile(file);
+        core::channel::ConnectionSettings loaded;
+        {
+            const FileWritesFail unwritable;
+            loaded = store.load(folder);
+        }
+        EXPECT_EQ(loaded.url, c.typed);
+        EXPECT_EQ(testsupport::readFile(file), old);
+
+        EXPECT_EQ(store.load(folder).url, c.typed);
+        EXPECT_FALSE(anyFileHolds(folder, c.secret));
+    }
+    platform::setSecretStore(nullptr);
+}
+
+} // namespace channeltest
