@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 #include "platform/Win1251.h"
 
 #include <QDir>
@@ -200,10 +201,7 @@ void save(const Document &doc, const QString &path, IniFile::Access access)
     if (ok && access == IniFile::Access::Private)
         ok = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ok = ok && file.write(bytes) == bytes.size();
-    // Flushed first: QSaveFile's commit() does not see a buffered write that
-    // fails (a full disk) and would put an empty file in place of the old one.
-    ok = ok && file.flush();
-    ok = ok && file.commit();
+    ok = ok && platform::commitSaveFile(file);
     if (!ok)
         throw Failure(u"Ошибка записи файла "_s + QDir::toNativeSeparators(path));
 }

@@ -1,5 +1,6 @@
 #include "platform/Zip.h"
 
+#include "platform/SaveFile.h"
 #include "platform/ZipDetail.h"
 
 #include <QDir>
@@ -299,7 +300,7 @@ QByteArray Writer::finish()
             fail(u"Не удалось записать архив"_s + label(m_path), file.errorString());
         if (m_access == Access::OwnerOnly)
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (file.write(emptyArchive()) < 0 || !file.commit())
+        if (file.write(emptyArchive()) < 0 || !platform::commitSaveFile(file))
             fail(u"Не удалось записать архив"_s + label(m_path), file.errorString());
         return {};
     }

@@ -1,6 +1,7 @@
 // Reading and extracting zip archives; writing is in Zip.cpp.
 #include "platform/Zip.h"
 
+#include "platform/SaveFile.h"
 #include "platform/Win1251.h"
 #include "platform/ZipDetail.h"
 
@@ -406,7 +407,7 @@ void Reader::extractTo(const QString &folder, const Progress &progress, Sync syn
                 if (info.modified.isValid())
                     out.setFileTime(info.modified, QFileDevice::FileModificationTime);
                 undo.aboutToReplace(target);
-                if (!out.commit())
+                if (!platform::commitSaveFile(out))
                     failWrite(u"Не удалось записать файл"_s + label(target), out.errorString());
             }
             report(progress, (i + 1) * 100 / m_entries.size(), 100);

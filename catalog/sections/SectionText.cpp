@@ -2,6 +2,7 @@
 
 #include "catalog/sections/SectionPages.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,8 @@ void writeSectionText(const QString &shopFolder, qint64 topicId, const QString &
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     const QByteArray bytes = stored.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !platform::commitSaveFile(file))
         throw platform::Failure(u"Не удалось записать файл \"%1\": %2"_s.arg(path, file.errorString()));
 }
 

@@ -4,6 +4,7 @@
 #include "core/channel/ReplyClassifier.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 #include "platform/Win1251.h"
 
 #include <QCoreApplication>
@@ -175,7 +176,7 @@ void RequestChannel::recordLock(const QString &address, const QString &scriptPat
     if (file.open(QIODevice::WriteOnly)) {
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(scriptPath.toUtf8());
-        file.commit();
+        platform::commitSaveFile(file);
     }
 }
 
@@ -421,7 +422,7 @@ QString RequestChannel::saveZipFile(const std::shared_ptr<QTemporaryFile> &spill
     } else {
         written = file.write(inMemory) == inMemory.size();
     }
-    if (!written || !file.commit())
+    if (!written || !platform::commitSaveFile(file))
         return u"Не удалось записать файл \"%1\": %2"_s.arg(shown, file.errorString());
     return {};
 }

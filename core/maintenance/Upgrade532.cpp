@@ -1,10 +1,11 @@
 #include "core/maintenance/Upgrade532.h"
 
-#include "core/sql/SchemaSql.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -197,7 +198,7 @@ UpgradeFileReport UpgradeDatabase532To540(const QSqlDatabase &db, const QString 
         // Written whole or not at all: the shop never keeps half a style sheet.
         QSaveFile target(shop.filePath(u"HTMLStyle.css"_s));
         if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
-            target.write(source.readAll()) != source.size() || !target.commit())
+            target.write(source.readAll()) != source.size() || !platform::commitSaveFile(target))
             report.failed.append(u"HTMLStyle.css"_s);
     }
     return report;

@@ -1,6 +1,7 @@
 #include "core/pictures/IconImage.h"
 
 #include "core/pictures/Resampler.h"
+#include "platform/SaveFile.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -149,7 +150,7 @@ bool writeIconFile(const QImage &picture, const QString &destFile, int quality, 
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!platform::commitSaveFile(file)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -1,6 +1,7 @@
 #include "exchange/common/ProfileStore.h"
 
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 #include "platform/Xml.h"
 
 #include <QDir>
@@ -147,10 +148,8 @@ void ProfileStore::save()
     QSaveFile file(m_path);
     const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n") +
                              platform::Xml::toBytes(m_document);
-    // Flushed first: QSaveFile's commit() does not see a buffered write that
-    // fails (a full disk) and would put an empty file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !platform::commitSaveFile(file))
         throw platform::Failure(
             u"Не удалось записать файл %1: %2"_s.arg(QDir::toNativeSeparators(m_path), file.errorString()));
 }

@@ -2,6 +2,7 @@
 
 #include "exchange/kx5/PictureNames.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -89,7 +90,7 @@ void ExportOutput::commit(const platform::Progress &progress)
         }
         platform::report(progress, ++moved, m_staged);
     }
-    if (!m_out.commit())
+    if (!platform::commitSaveFile(m_out))
         failWriting();
 }
 

@@ -5,6 +5,7 @@
 #include "core/sql/RawStatement.h"
 #include "exchange/tsv/TsvColumns.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 #include "platform/Win1251.h"
 
 #include <QSaveFile>
@@ -365,7 +366,8 @@ QByteArray exportText(const ExportTextInput &in)
 void writeExportFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !platform::commitSaveFile(file))
         throw platform::Failure(u"Не удалось записать файл %1: %2"_s.arg(path, file.errorString()));
 }
 

@@ -1,10 +1,11 @@
 #include "orders/delivery/DeliveryBranchFile.h"
 
-#include "orders/conditions/CheckoutAmounts.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
+#include "orders/conditions/CheckoutAmounts.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 #include "platform/Xml.h"
 
 #include <QHash>
@@ -147,7 +148,7 @@ void writeDeliveryBranchFile(const QString &path, const QByteArray &bytes)
     // Unbuffered: a write the disk refuses fails here, not in a flush whose
     // failure the commit would not notice.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit())
+        !platform::commitSaveFile(file))
         throw platform::Failure(u"Не удается записать файл "_s + path + u": "_s + file.errorString());
 }
 

@@ -3,6 +3,7 @@
 #include "core/sql/Sql.h"
 #include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -211,7 +212,7 @@ void writeOrderSearchView(const QString &shopFolder, const archive::PlacedFilter
     const QString path = QDir(shopFolder).filePath(u"Tables/order_search.sql"_s);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(orderSearchStatement(filter).toUtf8()) < 0 ||
-        !file.commit())
+        !platform::commitSaveFile(file))
         throw platform::Failure(
             u"Не удалось записать файл \"%1\": %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
 }

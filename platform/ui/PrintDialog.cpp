@@ -1,6 +1,7 @@
 #include "platform/ui/PrintDialog.h"
 
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDir>
@@ -129,7 +130,8 @@ void printPdf(const QPrinter &printer, const QByteArray &pdf, const QString &tit
             throw Failure(u"Не указан файл для печати."_s);
         // Written whole or not at all: an earlier file of that name survives a failure.
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() ||
+            !platform::commitSaveFile(file))
             throw Failure(u"Не удается записать файл "_s + QDir::toNativeSeparators(path) + u": "_s +
                           file.errorString());
         return;

@@ -2,6 +2,7 @@
 
 #include "core/base/CodeCaptionList.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,8 @@ void writePlaceList(const QString &path, const QStringList &lines)
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !platform::commitSaveFile(file))
         throw platform::Failure(u"Не удалось записать файл \"%1\": %2"_s.arg(QDir::toNativeSeparators(path),
                                                                                file.errorString()));
 }

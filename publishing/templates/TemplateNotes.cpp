@@ -1,6 +1,7 @@
 #include "publishing/templates/TemplateNotes.h"
 
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ bool writeNote(const QString &name, const QString &html)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(html.toUtf8());
-    return file.commit();
+    return platform::commitSaveFile(file);
 }
 
 } // namespace publishing::templates

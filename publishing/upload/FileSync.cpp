@@ -2,6 +2,7 @@
 
 #include "core/maintenance/StagedFiles.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 #include "platform/Zip.h"
 
 #include <QDir>
@@ -274,7 +275,7 @@ void saveServerList(const QString &path, const QList<ServerFile> &files)
     for (const QString &line : serverLines(files))
         text += line.toUtf8() + '\n';
     file.write(text);
-    if (!file.commit())
+    if (!platform::commitSaveFile(file))
         throw platform::Failure(u"Не удалось записать файл %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 

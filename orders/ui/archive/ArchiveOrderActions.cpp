@@ -11,6 +11,7 @@
 #include "orders/ui/archive/OrderPictures.h"
 #include "orders/ui/archive/UnitOrderDialogs.h"
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
@@ -442,7 +443,7 @@ void ArchiveOrderActions::AExportXMLExecute()
                                          QDateTime::currentDateTime(), job.reporter());
     }
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !platform::commitSaveFile(out))
         throw platform::Failure(u"Не удается записать файл "_s + file + u": "_s + out.errorString());
     m_grid.selectFirstOrder();
     platform::Messages::information(&m_panel, u"Экспорт данных завершен!"_s, archiveTitle(m_panel));

@@ -1,6 +1,7 @@
 #include "platform/ui/web/ReportPage.h"
 
 #include "platform/Failure.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/web/WebProfile.h"
 
 #include <QDir>
@@ -177,7 +178,7 @@ void ReportPage::showFilled(const QString &html, const QString &templateFolder)
         page.prepend(base);
 
     QSaveFile file(QDir(m_folder->path()).filePath(u"report.html"_s));
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !platform::commitSaveFile(file))
         throw Failure(u"Не удается записать страницу отчета: "_s + file.errorString());
     guardOf(m_guard.get())->folders = {QFileInfo(m_folder->path()).canonicalFilePath()};
     if (!folder.isEmpty())

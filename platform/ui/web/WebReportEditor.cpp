@@ -1,6 +1,7 @@
 #include "platform/ui/web/WebReportEditor.h"
 
 #include "platform/ReportTemplate.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -174,7 +175,8 @@ bool WebReportEditor::BSaveClick()
             throw Failure(u"Не удается создать папку "_s + QDir::toNativeSeparators(folder));
         QSaveFile file(m_path);
         const QByteArray bytes = MSource->toPlainText().toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !platform::commitSaveFile(file))
             throw Failure(u"Не удается сохранить шаблон "_s + QDir::toNativeSeparators(m_path) + u": "_s +
                           file.errorString());
         MSource->document()->setModified(false);

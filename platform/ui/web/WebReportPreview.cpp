@@ -1,6 +1,7 @@
 #include "platform/ui/web/WebReportPreview.h"
 
 #include "platform/ReportTemplate.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
@@ -308,7 +309,8 @@ void WebReportPreview::BSavePdfClick()
         return; // cancelled: nothing written
     // Written whole or not at all: an earlier file of that name survives a failure.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
+        !platform::commitSaveFile(file))
         throw Failure(u"Не удается записать файл "_s + QDir::toNativeSeparators(path) + u": "_s +
                       file.errorString());
     openLocalFile(path);

@@ -10,6 +10,7 @@
 #include "platform/SecretStore.h"
 #include "platform/Win1251.h"
 #include "tests/core/channel/TypedCredentials.h"
+#include "tests/support/FileWritesFail.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -18,10 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 
 namespace channeltest {
 
@@ -44,32 +43,6 @@ inline bool anyFileHolds(const QString &folder, const QString &secret)
     }
     return false;
 }
-
-// While it lives, no file of this process can grow: every write of a settings
-// file fails as on a full disk or a read-only file. Root, who writes a
-// read-only file all the same, is stopped too.
-class FileWritesFail
-{
-public:
-    FileWritesFail()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_limit);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-        const rlimit none{0, m_limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FileWritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_limit);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileWritesFail(const FileWritesFail &) = delete;
-    FileWritesFail &operator=(const FileWritesFail &) = delete;
-
-private:
-    rlimit m_limit{};
-    void (*m_signal)(int) = nullptr;
-};
 
 // One store as the table drives it.
 struct OldFileStore
@@ -156,7 +129,7 @@ inline void expectAFailedWriteToLeaveTheLoadWhole(const OldFileStore &store)
         const QByteArray old = testsupport::readFile(file);
         core::channel::ConnectionSettings loaded;
         {
-            const FileWritesFail unwritable;
+            const testsupport::FileWritesFail unwritable;
             loaded = store.load(folder);
         }
         EXPECT_EQ(loaded.url, c.typed);
