@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -101,8 +102,12 @@ void benchPaddedMemory(const QString &workDir, const QString &kx5File, const QSt
     const QByteArray tsv = readBytes(tsvFile);
     // Blanks between the elements: "><" stands only between two tags, as a
     // "<" in a value or a text is always written as a reference.
+    // Sixty blanks a gap, fewer where that would pass the size the import
+    // reads at all (a large shop's file), so the file measured is one it reads.
+    const qint64 gaps = qMax<qint64>(1, kx5.count("><"));
+    const qint64 room = (exchange::kx5::kMaxFileBytes - kx5.size()) / gaps - 2;
     QByteArray padded = kx5;
-    padded.replace("><", QByteArray(">\r\n" + QByteArray(60, ' ') + "<"));
+    padded.replace("><", QByteArray(">\r\n" + QByteArray(int(std::clamp<qint64>(room, 0, 60)), ' ') + "<"));
     const QString kx5Padded = workDir + u"/padded-kx5.xml"_s;
     writeBytes(kx5Padded, padded);
     QByteArray blankLines = tsv;
