@@ -113,6 +113,23 @@ private:
     bool m_placing = false;
 };
 
+// How many whole sections, counted back from the last one shown, fit in
+// `extent` pixels (a screenful at most is walked).
+int lastSectionsFitting(const QHeaderView *header, int extent)
+{
+    int fitting = 0;
+    for (int used = 0, visual = header->count() - 1; visual >= 0; --visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        used += header->sectionSize(logical);
+        if (used > extent)
+            break;
+        ++fitting;
+    }
+    return fitting;
+}
+
 } // namespace
 
 QColor toQColor(const db::CellColour &colour)
@@ -1007,34 +1024,15 @@ void DataGrid::setScrollRanges()
         size = most;
 
     // Columns scroll by the pixel; a step is about a column.
-    int columnsShown = 0;
-    for (int used = 0, visual = m_header->count() - 1; visual >= 0; --visual) {
-        const int logical = m_header->logicalIndex(visual);
-        if (m_header->isSectionHidden(logical))
-            continue;
-        used += m_header->sectionSize(logical);
-        if (used > size.width())
-            break;
-        ++columnsShown;
-    }
+    const int columnsShown = lastSectionsFitting(m_header, size.width());
     QScrollBar *across = horizontalScrollBar();
     across->setPageStep(size.width());
     across->setRange(0, qMax(0, m_header->length() - size.width()));
     across->setSingleStep(qMax(size.width() / (qMax(columnsShown, 1) + 1), 2));
 
     // Rows scroll by the row: the range ends where the last whole rows that
-    // fit stand at the top (a screenful at most is walked).
-    int rowsShown = 0;
-    for (int used = 0, visual = rows->count() - 1; visual >= 0; --visual) {
-        const int logical = rows->logicalIndex(visual);
-        if (rows->isSectionHidden(logical))
-            continue;
-        used += rows->sectionSize(logical);
-        if (used > size.height())
-            break;
-        ++rowsShown;
-    }
-    rowsShown = qMax(rowsShown, 1);
+    // fit stand at the top.
+    const int rowsShown = qMax(lastSectionsFitting(rows, size.height()), 1);
     const int listed = rows->count() - rows->hiddenSectionCount();
     QScrollBar *down = verticalScrollBar();
     down->setRange(0, qMax(0, listed - rowsShown));
