@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -115,8 +114,7 @@ void TFArchivRepOrders::SPOpenFolderClick()
 {
     const QString list = orders::reports::aggregateTemplatesFolder(m_folder);
     QDir().mkpath(list);
-    if (!platform::openWithDesktop(QUrl::fromLocalFile(list)))
-        throw platform::Failure(u"Не удается открыть папку "_s + QDir::toNativeSeparators(list));
+    platform::openLocalFile(list);
 }
 
 void TFArchivRepOrders::SpeedButton1Click()
@@ -131,8 +129,7 @@ void TFArchivRepOrders::SpeedButton1Click()
 void TFArchivRepOrders::BMoreClick()
 {
     const QString page = QDir(platform::Paths::dataDir()).filePath(kTemplatesGuide);
-    if (!platform::openWithDesktop(QUrl::fromLocalFile(page)))
-        throw platform::Failure(u"Не удается открыть страницу "_s + QDir::toNativeSeparators(page));
+    platform::openLocalFile(page);
 }
 
 void TFArchivRepOrders::BOkClick()
