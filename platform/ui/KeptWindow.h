@@ -127,8 +127,9 @@ public:
 
     // Before the shop or the program goes: the owner's windows that are
     // showing close first, each through its own close handling (a question
-    // about work not yet sent) while the shop they work on is still open. False when one refused (the user
-    // answered "Отмена"): the caller stops, and the program and its shop stay as they are.
+    // about work not yet sent) while the shop they work on is still open.
+    // False when one refused (the user answered "Отмена"): the caller stops,
+    // and the program and its shop stay as they are.
     bool closeShowingWindows(Leaving leaving)
     {
         if (!m_owner)
