@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLabel>
 #include <QScopeGuard>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -42,12 +41,6 @@ namespace core {
 namespace hub {
 
 namespace {
-
-void setStatus(TFMain &main, const QString &text)
-{
-    if (QLabel *panel = main.statusPanel(5))
-        panel->setText(text);
-}
 
 // What the maintenance commands need of the main window.
 MaintenanceContext maintenanceContext(TFMain &main)
@@ -83,7 +76,7 @@ void FlushBufExecute(TFMain &main)
         if (action)
             action->setEnabled(true);
     });
-    setStatus(main, u"Сброс буфера базы данных..."_s);
+    main.showStatus(5, u"Сброс буфера базы данных..."_s);
     if (DMMain && DMMain->isShopOpen()) {
         // A committed change is already in the database file; walking the
         // tables through the scratch table checks that each one still opens.
@@ -97,7 +90,7 @@ void FlushBufExecute(TFMain &main)
             scratch.close();
         }
     }
-    setStatus(main, u"Сброс буфера базы данных выполнен"_s);
+    main.showStatus(5, u"Сброс буфера базы данных выполнен"_s);
 }
 
 void AConnectParamExecute(TFMain &main)
