@@ -23,4 +23,15 @@ bool applyProgramLocale(QCoreApplication &app)
     return false;
 }
 
+QString russianCountForm(qint64 count, const QString &one, const QString &few, const QString &many)
+{
+    const qint64 tens = count % 100;
+    const qint64 ones = count % 10;
+    if (tens >= 11 && tens <= 14)
+        return many;
+    if (ones == 1)
+        return one;
+    return ones >= 2 && ones <= 4 ? few : many;
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "exchange/kx5/Kx5Check.h"
 
 #include "exchange/kx5/Kx5Values.h"
+#include "platform/ProgramLocale.h"
 
 #include <QLocale>
 #include <QSet>
@@ -14,13 +15,7 @@ namespace {
 // "замечания"; 5-20, 25 "замечаний".
 QString faultsNoun(qint64 count)
 {
-    const qint64 lastTwo = count % 100;
-    const qint64 last = count % 10;
-    if (last == 1 && lastTwo != 11)
-        return u"замечание"_s;
-    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        return u"замечания"_s;
-    return u"замечаний"_s;
+    return platform::russianCountForm(count, u"замечание"_s, u"замечания"_s, u"замечаний"_s);
 }
 
 // Each check below takes `where`, a callable making the text that follows the

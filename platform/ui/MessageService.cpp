@@ -1,4 +1,5 @@
 #include "platform/ui/MessageService.h"
+#include "platform/ProgramLocale.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -397,10 +398,7 @@ QString fileSizeText(qint64 bytes)
     // Qt's Russian forms read "5 байты" and "2,93 кБ"; these are the ones a
     // Russian desktop shows.
     if (bytes < 1024) {
-        const qint64 tens = bytes % 100;
-        const qint64 ones = bytes % 10;
-        const bool few = ones >= 2 && ones <= 4 && (tens < 12 || tens > 14);
-        return QString::number(bytes) + (few ? u" байта"_s : u" байт"_s);
+        return QString::number(bytes) + u' ' + russianCountForm(bytes, u"байт"_s, u"байта"_s, u"байт"_s);
     }
     static const QString units[] = {u"КБ"_s, u"МБ"_s, u"ГБ"_s, u"ТБ"_s};
     double value = double(bytes) / 1024.0;
