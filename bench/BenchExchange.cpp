@@ -306,7 +306,11 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         }
         core::db::closeShopDatabase(connection);
     };
+    // The goods the exports write: those placed in a section.
+    const QString inTopSql =
+        u"IN (SELECT store_id FROM topic_store WHERE topic_id IN (SELECT id FROM topic))"_s;
     qint64 topSection = 0;
+    qint64 goods = 0;
     withShop([&](const QSqlDatabase &db) {
         bench::seedDescriptions(db, shop, platform::Paths::dataDir(), std::max(1, int(kDescribed * scale)));
         addPictures(db, shop, workDir + u"/sources"_s, std::max(10, int(kPictures * scale)));
@@ -314,18 +318,13 @@ int run(const QString &workDir, const QString &givenShop, double scale)
             core::db::runSql(db, u"SELECT id FROM topic WHERE tlevel = 0 ORDER BY absindex LIMIT 1"_s);
         if (first.next())
             topSection = first.value(0).toLongLong();
+        goods = bench::scalarOf(db, u"SELECT COUNT(*) FROM store WHERE id "_s + inTopSql);
     });
-    // The exports' own peaks: not generating the shop, nor the hand-written references.
-    bench::restartPeakMemory();
     const QDateTime now = QDateTime::currentDateTime();
     const QString title = u"Korvex Shop v5.4.0.1"_s;
 
     // KX5: the top section with source pictures.
-    const std::string inTop =
-        "IN (SELECT store_id FROM topic_store WHERE topic_id IN (SELECT id FROM topic))";
-    const QString inTopSql = QString::fromStdString(inTop);
     const QString kx5File = workDir + u"/kx5/goods.xml"_s;
-    qint64 goods = 0;
     Cost ours;
     Rise rise;
     withShop([&](const QSqlDatabase &db) {
@@ -339,12 +338,10 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         QDir().mkpath(workDir + u"/kx5"_s);
         rise = riseOf([&] { ours = measure([&] { exchange::kx5::exportBranch(request, {}); }); });
     });
-    const double kx5PeakMb = bench::peakMemoryMb();
     Cost raw;
     withShop([&](const QSqlDatabase &db) {
         // The files to copy are the ones the export copied, listed outside
         // the timing; the document is written by hand over its own statements.
-        goods = bench::scalarOf(db, u"SELECT COUNT(*) FROM store WHERE id "_s + inTopSql);
         const QStringList files = filesUnder(exchange::pictureFolderOf(kx5File));
         const Cost write =
             measure([&] { handWrittenDocument(db, kx5Statements(inTopSql), workDir + u"/raw-kx5.xml"_s); });
@@ -353,22 +350,19 @@ int run(const QString &workDir, const QString &givenShop, double scale)
                     static_cast<long long>(files.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
-    report("KX5 export of the top section", goods, ours, raw, kx5PeakMb);
+    report("KX5 export of the top section", goods, ours, raw, rise.peak);
     reportRise("KX5 export: its own rise in memory", rise, kx5File);
-    bench::benchKx5Import(workDir, workDir + u"/kx5/goods.xml"_s);
+    bench::benchKx5Import(workDir, kx5File);
 
     // KX6: the whole catalogue.
     const QString kx6File = workDir + u"/kx6/all.xml"_s;
-    bench::restartPeakMemory();
     withShop([&](const QSqlDatabase &db) {
         exchange::kx6::CatalogueExport request{
             .db = db, .shopFolder = shop, .file = kx6File, .versionTitle = title, .now = now};
         QDir().mkpath(workDir + u"/kx6"_s);
         rise = riseOf([&] { ours = measure([&] { exchange::kx6::exportCatalogue(request, {}); }); });
     });
-    const double kx6PeakMb = bench::peakMemoryMb();
     withShop([&](const QSqlDatabase &db) {
-        goods = bench::scalarOf(db, u"SELECT COUNT(*) FROM store WHERE id "_s + inTopSql);
         const QStringList files = filesUnder(exchange::pictureFolderOf(kx6File));
         const Cost write =
             measure([&] { handWrittenDocument(db, kx6Statements(inTopSql), workDir + u"/raw-kx6.xml"_s); });
@@ -377,10 +371,10 @@ int run(const QString &workDir, const QString &givenShop, double scale)
                     static_cast<long long>(files.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
-    report("KX6 export of the catalogue", goods, ours, raw, kx6PeakMb);
+    report("KX6 export of the catalogue", goods, ours, raw, rise.peak);
     reportRise("KX6 export: its own rise in memory", rise, kx6File);
     bench::benchTsv(workDir, shop);
-    bench::benchPaddedMemory(workDir, workDir + u"/kx5/goods.xml"_s, workDir + u"/tsv-update.txt"_s);
+    bench::benchPaddedMemory(workDir, kx5File, workDir + u"/tsv-update.txt"_s);
     return 0;
 }
 

@@ -74,10 +74,12 @@ void ExportOutput::copy(const QString &source, const QString &target)
 
 void ExportOutput::commit(const platform::Progress &progress)
 {
+    // The file's last bytes reach the disk before anything of the earlier
+    // export is replaced, so a full disk leaves that export whole. Then the
+    // pictures replace the earlier export's and the file follows, so an
+    // export whose file is in place has all its pictures.
     if (!m_out.flush())
         failWriting();
-    // The pictures replace the earlier export's first and the file follows,
-    // so an export whose file is in place has all its pictures.
     const QString root = m_staging.path() + u'/';
     qint64 moved = 0;
     QDirIterator staged(m_staging.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

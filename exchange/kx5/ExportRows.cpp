@@ -5,6 +5,18 @@
 using namespace Qt::StringLiterals;
 
 namespace exchange {
+namespace {
+
+// Binds the JSON array of ids to parameter 1 of `statement` as text (a blob,
+// as RawStatement::bind makes of bytes, is no JSON text to json_each).
+void bindIds(core::db::RawStatement &statement, const QByteArray &json)
+{
+    if (sqlite3_bind_text(statement.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        statement.fail();
+}
+
+} // namespace
 
 QString integerColumn(sqlite3_stmt *row, int column)
 {
@@ -67,9 +79,7 @@ QByteArray sectionIdsJson(const QList<qint64> &ids)
 
 GoodsScan::GoodsScan(sqlite3 *handle, const QString &sql, const QByteArray &json) : m_statement(handle, sql)
 {
-    if (sqlite3_bind_text(m_statement.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
-        m_statement.fail();
+    bindIds(m_statement, json);
     advance();
 }
 
@@ -93,8 +103,7 @@ void GoodsScan::rows(qint64 goodsId, const std::function<void(sqlite3_stmt *)> &
 qint64 countGoodsOfSections(sqlite3 *handle, const QByteArray &json)
 {
     core::db::RawStatement query(handle, u"SELECT COUNT(*) FROM store WHERE id "_s + goodsOfSectionsSql());
-    if (sqlite3_bind_text(query.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-        query.fail();
+    bindIds(query, json);
     return query.next() ? sqlite3_column_int64(query.get(), 0) : 0;
 }
 
@@ -131,11 +140,8 @@ void forEachSectionInOrder(sqlite3 *handle, const QString &select, const QList<q
     QHash<qint64, kx5::Attributes> rows;
     for (qsizetype start = 0; start < ids.size(); start += kSlice) {
         const QList<qint64> slice = ids.mid(start, kSlice);
-        const QByteArray json = sectionIdsJson(slice);
         query.reset();
-        if (sqlite3_bind_text(query.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
-            query.fail();
+        bindIds(query, sectionIdsJson(slice));
         rows.clear();
         while (query.next())
             rows.insert(idColumn(query.get(), 0), attributes(query.get()));
@@ -173,9 +179,7 @@ GoodsOfSections::GoodsOfSections(sqlite3 *handle, const QByteArray &json, const 
                            goodsOfSectionsSql() + u" ORDER BY base_store_id, pos"_s,
                        json);
     }
-    if (sqlite3_bind_text(m_goods.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
-        m_goods.fail();
+    bindIds(m_goods, json);
 }
 
 bool GoodsOfSections::next()

@@ -293,11 +293,7 @@ void exportBranch(const BranchExport &request, const platform::Progress &progres
     writeCharacteristics(handle, pictures, file, progress);
     writeBranch(handle, branch, pictures, file, progress);
     writeGoods(handle, sectionIdsJson(branch), pictures, file, progress);
-    for (const Attributes &currency : readCurrencies(handle))
-        file.currency(currency);
-    for (const Attributes &provider : readProviders(handle, true))
-        file.provider(provider);
-    file.finish();
+    file.finish(readCurrencies(handle), readProviders(handle, true));
     output.commit(progress);
 }
 

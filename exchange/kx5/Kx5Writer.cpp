@@ -14,15 +14,16 @@ void appendAttributes(pugi::xml_node element, const kx5::Attributes &attributes)
 
 const char *listName(int list)
 {
-    static constexpr const char *kNames[] = {"", "Feature", "Catalogue", "Store", "Currencies", "Providers"};
+    static constexpr const char *kNames[] = {"", "Feature", "Catalogue", "Store"};
     return kNames[list];
 }
 
 } // namespace
 
-void writeAttributes(XmlWriter &xml, const kx5::Attributes &attributes)
+void openElement(XmlWriter &xml, const char *name, const kx5::Attributes &attributes)
 {
-    attributes.forEach([&](const char *name, QByteArrayView value) { xml.attribute(name, value); });
+    xml.open(name);
+    attributes.forEach([&](const char *attribute, QByteArrayView value) { xml.attribute(attribute, value); });
 }
 
 CatalogueLists::CatalogueLists(XmlWriter &xml, const char *rootName, const kx5::Attributes &root,
@@ -30,10 +31,8 @@ CatalogueLists::CatalogueLists(XmlWriter &xml, const char *rootName, const kx5::
     : m_xml(xml)
 {
     m_xml.markup("<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
-    m_xml.open(rootName);
-    writeAttributes(m_xml, root);
-    m_xml.open("GoodsList");
-    writeAttributes(m_xml, goodsList);
+    openElement(m_xml, rootName, root);
+    openElement(m_xml, "GoodsList", goodsList);
 }
 
 void CatalogueLists::enter(List list)
@@ -48,25 +47,11 @@ void CatalogueLists::enter(List list)
     }
 }
 
-void CatalogueLists::currency(const kx5::Attributes &currency)
-{
-    enter(List::Currencies);
-    m_xml.open("Currency");
-    writeAttributes(m_xml, currency);
-    m_xml.close();
-}
-
-void CatalogueLists::provider(const kx5::Attributes &provider)
-{
-    enter(List::Providers);
-    m_xml.open("Provider");
-    writeAttributes(m_xml, provider);
-    m_xml.close();
-}
-
-void CatalogueLists::finish()
+void CatalogueLists::finish(const QList<kx5::Attributes> &currencies, const QList<kx5::Attributes> &providers)
 {
     enter(List::End);
+    writeRows(m_xml, "Currencies", "Currency", currencies);
+    writeRows(m_xml, "Providers", "Provider", providers);
     m_xml.finish();
 }
 
@@ -77,8 +62,7 @@ void writeIcon(XmlWriter &xml, const Held<Icon> &icon)
 {
     if (!icon)
         return;
-    xml.open("Icon");
-    writeAttributes(xml, icon->attributes);
+    openElement(xml, "Icon", icon->attributes);
     xml.close();
 }
 
@@ -106,8 +90,8 @@ void Kx5Elements::goods(XmlWriter &xml, const Goods &goods) const
     if (goods.appendix()) {
         // A description has one writer, the import's too: it is built as a
         // small document of its own and printed as pugixml prints it, so
-        // the children kept whole read back as they did (one goods at a
-        // time, so the file is still written as it goes).
+        // the children kept whole read back as they were (one goods'
+        // description at a time, which keeps the memory to one goods).
         pugi::xml_document description;
         appendAppendix(description, *goods.appendix());
         xml.markup(platform::Xml::toBytes(description));
@@ -145,11 +129,7 @@ QByteArray writeKx5(const Kx5File &file)
         writer.topic(topic);
     for (const Goods &goods : file.goods)
         writer.goods(goods);
-    for (const Attributes &currency : file.currencies)
-        writer.currency(currency);
-    for (const Attributes &provider : file.providers)
-        writer.provider(provider);
-    writer.finish();
+    writer.finish(file.currencies, file.providers);
     return bytes;
 }
 

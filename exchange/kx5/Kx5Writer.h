@@ -16,8 +16,8 @@
 
 namespace exchange {
 
-// Writes the attributes of the element just opened, in their order.
-void writeAttributes(XmlWriter &xml, const kx5::Attributes &attributes);
+// Opens the element `name` with the attributes, in their order.
+void openElement(XmlWriter &xml, const char *name, const kx5::Attributes &attributes);
 
 // An element `list`, written even when empty, holding one element `name` per
 // row with the row's attributes.
@@ -25,8 +25,7 @@ template <typename Rows> void writeRows(XmlWriter &xml, const char *list, const 
 {
     xml.open(list);
     for (const kx5::Attributes &row : rows) {
-        xml.open(name);
-        writeAttributes(xml, row);
+        openElement(xml, name, row);
         xml.close();
     }
     xml.close();
@@ -36,18 +35,16 @@ template <typename Rows> void writeRows(XmlWriter &xml, const char *list, const 
 // `GoodsList` with their attributes, then the lists in their order, each
 // written even when empty: characteristics (`Feature`), sections
 // (`Catalogue`), goods (`Store`), currencies, suppliers (`Providers`). An
-// element goes to the writer as soon as it is handed over; handing one over
-// opens its list, after closing the lists before it. finish() ends the
-// document.
+// element of the first three goes to the writer as soon as it is handed over;
+// handing one over opens its list, after closing the lists before it.
 class CatalogueLists
 {
 public:
-    void currency(const kx5::Attributes &currency);
-    void provider(const kx5::Attributes &provider);
-    void finish();
+    // Writes the two short lists that end the file and ends the document.
+    void finish(const QList<kx5::Attributes> &currencies, const QList<kx5::Attributes> &providers);
 
 protected:
-    enum class List { None, Feature, Catalogue, Store, Currencies, Providers, End };
+    enum class List { None, Feature, Catalogue, Store, End };
 
     CatalogueLists(XmlWriter &xml, const char *rootName, const kx5::Attributes &root,
                    const kx5::Attributes &goodsList);
@@ -77,12 +74,10 @@ public:
     template <typename Info> void info(const Info &info)
     {
         enter(List::Feature);
-        m_xml.open("Info");
-        writeAttributes(m_xml, info.attributes);
+        openElement(m_xml, "Info", info.attributes);
         m_format.openValues(m_xml);
         for (const auto &value : info.values) {
-            m_xml.open("Value");
-            writeAttributes(m_xml, value.attributes);
+            openElement(m_xml, "Value", value.attributes);
             m_format.value(m_xml, value);
             m_xml.close();
         }
@@ -93,8 +88,7 @@ public:
     template <typename Topic> void topic(const Topic &topic)
     {
         enter(List::Catalogue);
-        m_xml.open("Topic");
-        writeAttributes(m_xml, topic.attributes);
+        openElement(m_xml, "Topic", topic.attributes);
         m_format.topic(m_xml, topic);
         m_xml.close();
     }
@@ -102,8 +96,7 @@ public:
     template <typename Goods> void goods(const Goods &goods)
     {
         enter(List::Store);
-        m_xml.open("Goods");
-        writeAttributes(m_xml, goods.attributes);
+        openElement(m_xml, "Goods", goods.attributes);
         m_format.goods(m_xml, goods);
         m_xml.close();
     }

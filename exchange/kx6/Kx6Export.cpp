@@ -186,11 +186,7 @@ void exportCatalogue(const CatalogueExport &request, const platform::Progress &p
     writeCharacteristics(handle, pictures, file, progress);
     writeSections(handle, ids, pictures, file, progress);
     writeGoods(handle, sectionIdsJson(ids), pictures, file, progress);
-    for (const Attributes &currency : readCurrencies(handle))
-        file.currency(currency);
-    for (const Attributes &provider : readProviders(handle, false))
-        file.provider(provider);
-    file.finish();
+    file.finish(readCurrencies(handle), readProviders(handle, false));
     output.commit(progress);
 }
 

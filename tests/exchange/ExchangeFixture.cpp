@@ -108,6 +108,19 @@ FixtureShop fillFixtureShop(const QString &folder, const QSqlDatabase &db)
     return shop;
 }
 
+void FixtureShopTest::SetUp()
+{
+    const QString folder = newShop();
+    shop = fillFixtureShop(folder, open(folder));
+    out = testsupport::freshDir(u"export-out"_s);
+}
+
+void FixtureShopTest::TearDown()
+{
+    shop = {}; // lets go of the connection before the fixture closes it
+    dbtest::ShopDbTest::TearDown();
+}
+
 QString linesOf(const QByteArray &windows1251Xml)
 {
     QString text = platform::Win1251::decode(windows1251Xml);

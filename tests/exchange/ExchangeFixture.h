@@ -35,6 +35,17 @@ struct FixtureShop
 // Fills the shop in `folder` (a new shop opened as `db`).
 FixtureShop fillFixtureShop(const QString &folder, const QSqlDatabase &db);
 
+// A test over a new fixture shop, with a fresh folder `out` for what it writes.
+class FixtureShopTest : public dbtest::ShopDbTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    FixtureShop shop;
+    QString out;
+};
+
 // The line form of an exchange file for a diff: decoded from Windows-1251,
 // one line per element.
 QString linesOf(const QByteArray &windows1251Xml);

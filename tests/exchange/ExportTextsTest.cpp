@@ -36,16 +36,14 @@ void runTexts(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 // goods 7 and 8 in it with the awkward texts in attributes, in a description's
 // text and attributes and in a description's own children; a characteristic
 // value and a supplier with such texts.
-class ExportTexts : public dbtest::ShopDbTest
+class ExportTexts : public exchangetest::FixtureShopTest
 {
 protected:
     void SetUp() override
     {
-        const QString folder = newShop();
-        shop = exchangetest::fillFixtureShop(folder, open(folder));
-        out = testsupport::freshDir(u"texts-out"_s);
+        exchangetest::FixtureShopTest::SetUp();
         const QSqlDatabase &db = shop.db;
-        testsupport::writeFile(folder + u"/Files/store_apendix_big7_1.jpg"_s, "shop picture big7_1");
+        testsupport::writeFile(shop.folder + u"/Files/store_apendix_big7_1.jpg"_s, "shop picture big7_1");
         runTexts(db, u"UPDATE topic SET absindex = absindex + 1 WHERE absindex >= 4"_s);
         runTexts(db,
                  u"INSERT INTO topic (id, name, tindex, tlevel, absindex, istype, active, in_xml, "
@@ -80,17 +78,9 @@ protected:
                 QString(u"<Appendix template_type=\"2\"><Images/><Description>"_s + kAwkward.toHtmlEscaped() +
                         u"</Description></Appendix>"_s)});
     }
-    void TearDown() override
-    {
-        shop = {}; // lets go of the connection before the fixture closes it
-        dbtest::ShopDbTest::TearDown();
-    }
-
-    exchangetest::FixtureShop shop;
-    QString out;
 };
 
-TEST_F(ExportTexts, Kx5BranchKeepsEveryCharacterAsBefore)
+TEST_F(ExportTexts, Kx5BranchEscapesAndEncodesEveryCharacter)
 {
     exchange::kx5::exportBranch({.db = shop.db,
                                  .shopFolder = shop.folder,
@@ -109,7 +99,7 @@ TEST_F(ExportTexts, Kx5BranchKeepsEveryCharacterAsBefore)
     EXPECT_EQ(exchange::kx5::writeKx5(back), written);
 }
 
-TEST_F(ExportTexts, Kx6CatalogueKeepsEveryCharacterAsBefore)
+TEST_F(ExportTexts, Kx6CatalogueEscapesAndEncodesEveryCharacter)
 {
     exchange::kx6::exportCatalogue({.db = shop.db,
                                     .shopFolder = shop.folder,

@@ -34,21 +34,9 @@ std::string filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name).join(u' ').toStdString();
 }
 
-class Kx5Export : public dbtest::ShopDbTest
+class Kx5Export : public exchangetest::FixtureShopTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString folder = newShop();
-        shop = exchangetest::fillFixtureShop(folder, open(folder));
-        out = testsupport::freshDir(u"kx5out"_s);
-    }
-    void TearDown() override
-    {
-        shop = {}; // lets go of the connection before the fixture closes it
-        dbtest::ShopDbTest::TearDown();
-    }
-
     BranchExport request(qint64 topicId, bool withSources) const
     {
         return {.db = shop.db,
@@ -60,9 +48,6 @@ protected:
                 .now = kClock};
     }
     QString pictures(const QString &sub) const { return out + u"/files_goods.xml/"_s + sub; }
-
-    exchangetest::FixtureShop shop;
-    QString out;
 };
 
 TEST_F(Kx5Export, BranchWithSourcePictures)
