@@ -1,11 +1,8 @@
 #include "clerk/DeskSettings.h"
 
 #include "Version.h"
-#include "platform/Failure.h"
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
-
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +73,7 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
     const std::optional<QString> password = store.read(secretKey(u"Password"_s));
     s.password = password.value_or(QString());
     s.passwordUnread = !password;
-    // A file written before the proxy's login was kept there: the keyring's.
+    // A file of an older version has no login: the secret store's copy serves.
     s.proxyLogin = m_settings.contains(kConnect, core::channel::kProxyLoginKey)
                        ? m_settings.read(kConnect, core::channel::kProxyLoginKey)
                        : store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
@@ -87,28 +84,15 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
     s.proxy = core::channel::withKeptCredentials(
         storedProxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
     s.proxyPasswordUnread = !proxyPassword && core::channel::proxyWantsPassword(s);
-
-    // Vendclerk.ini written before the credentials were kept apart still
-    // holds them: taken apart now rather than at the next save.
-    for (const auto &[key, secret, stored] : {std::tuple{u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl},
-                                              std::tuple{u"EProxy"_s, u"ProxyUserInfo"_s, storedProxy}}) {
-        if (!core::channel::holdsCredentials(stored))
-            continue;
-        try {
-            saveAddress(key, secret, stored);
-        } catch (const platform::Failure &) {
-            // A file that cannot be written keeps them until a later load;
-            // this run has them in `s` either way.
-        }
-    }
+    keepTypedCredentialsApart(storedUrl, storedProxy);
     return s;
 }
 
 bool DeskConnectionStore::saveAddress(const QString &key, const QString &secret, const QString &typed) const
 {
     const core::channel::AddressCredentials apart = core::channel::splitAddressCredentials(typed);
-    // The secret store first: a file mended from an earlier version holds
-    // the only copy of the password until the keyring (or this run) has it.
+    // The secret store first: a file being mended holds the only copy of
+    // the password until the keyring (or this run) has it.
     const bool kept = platform::secretStore().write(secretKey(secret), apart.userInfo);
     m_settings.write(kConnect, key, apart.address);
     return kept;

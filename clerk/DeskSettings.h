@@ -42,8 +42,8 @@ int partSizeOf(const QString &text);
 // with its login in Vendclerk.ini [Connect] ("ShopUrl", "Login", "EProxy",
 // "EPort", "EPLogin"); the password and the proxy password (and a user name
 // and password typed into the address or the proxy's) in the secret store
-// under "5.4.0/Trader/<value>", with a copy of the proxy login (a file
-// written before has it only there). No file ever holds a password; a file
+// under "5.4.0/Trader/<value>", with a copy of the proxy login (an older
+// version's file has it only there). No file ever holds a password; a file
 // still holding one in an address is mended by load() (see ConnectionStore).
 class DeskConnectionStore : public core::channel::ConnectionStore
 {
@@ -61,12 +61,8 @@ public:
     static QString defaultShopUrl();
 
 private:
-    // Writes one address of [Connect] ("ShopUrl", "EProxy") without a user
-    // name and password typed into it, which go to the secret store under
-    // `secret`. Throws platform::Failure when the file cannot be written;
-    // false when the secret store could not take them (they last for this
-    // run then).
-    bool saveAddress(const QString &key, const QString &secret, const QString &typed) const;
+    // Into Vendclerk.ini; the credentials always go to the secret store.
+    bool saveAddress(const QString &key, const QString &secret, const QString &typed) const override;
 
     DeskSettings m_settings;
 };

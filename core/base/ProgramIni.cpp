@@ -43,6 +43,11 @@ QString ReadShopIni(const QString &shopDir, const QString &section, const QStrin
     return shopIni(shopDir).read(section, key, defaultValue);
 }
 
+bool ShopIniContains(const QString &shopDir, const QString &section, const QString &key)
+{
+    return !shopDir.isEmpty() && shopIni(shopDir).contains(section, key);
+}
+
 void WriteShopIni(const QString &shopDir, const QString &section, const QString &value, const QString &key)
 {
     if (shopDir.isEmpty())

@@ -26,6 +26,8 @@ void WriteProgramIni(const QString &section, const QString &value, const QString
 
 QString ReadShopIni(const QString &shopDir, const QString &section, const QString &key,
                     const QString &defaultValue = {});
+// Whether the key is in the file at all, even with an empty value.
+bool ShopIniContains(const QString &shopDir, const QString &section, const QString &key);
 void WriteShopIni(const QString &shopDir, const QString &section, const QString &value, const QString &key);
 
 } // namespace core

@@ -134,6 +134,23 @@ void ConnectionStore::forgetPassword() const
     platform::secretStore().remove(passwordKey());
 }
 
+void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy) const
+{
+    // Mended at load, not at the next save, which may never come.
+    for (const auto &[key, secret, stored] : {std::tuple{u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl},
+                                              std::tuple{u"EProxy"_s, u"ProxyUserInfo"_s, storedProxy}}) {
+        if (!holdsCredentials(stored))
+            continue;
+        try {
+            saveAddress(key, secret, stored);
+        } catch (const platform::Failure &) {
+            // A file that cannot be written (read-only, a full disk) keeps
+            // them until a later load; this run has them in the settings
+            // loaded either way.
+        }
+    }
+}
+
 void ShopConnectionStore::forgetPassword() const
 {
     if (m_savePassword)
@@ -161,13 +178,10 @@ ConnectionSettings ShopConnectionStore::load() const
     s.url = storedUrl;
     s.proxy = storedProxy;
     s.port = ReadShopIni(m_shopDir, section, u"EPort"_s);
-    // No value written to the file holds a line break: this default says the
-    // file has no login (written before the login was kept there).
-    const QString absent = u"\n"_s;
-    const QString login = ReadShopIni(m_shopDir, section, kProxyLoginKey, absent);
-    const bool loginInFile = login != absent;
+    // A file of an older version has no login: the secret store's copy serves.
+    const bool loginInFile = ShopIniContains(m_shopDir, section, kProxyLoginKey);
     if (loginInFile)
-        s.proxyLogin = login;
+        s.proxyLogin = ReadShopIni(m_shopDir, section, kProxyLoginKey);
     std::optional<QString> proxyPassword;
     if (m_savePassword) {
         platform::SecretStore &store = platform::secretStore();
@@ -184,20 +198,7 @@ ConnectionSettings ShopConnectionStore::load() const
     // for like one the keyring cannot give.
     s.proxyPassword = proxyPassword.value_or(QString());
     s.proxyPasswordUnread = !proxyPassword && proxyWantsPassword(s);
-
-    // Shop.ini written before the credentials were kept apart still holds
-    // them: taken apart now rather than at the next save, which may never come.
-    for (const auto &[key, secret, stored] : {std::tuple{u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl},
-                                              std::tuple{u"EProxy"_s, u"ProxyUserInfo"_s, storedProxy}}) {
-        if (!holdsCredentials(stored))
-            continue;
-        try {
-            saveAddress(key, secret, stored);
-        } catch (const platform::Failure &) {
-            // A file that cannot be written (read-only, a full disk) keeps
-            // them until a later load; this run has them in `s` either way.
-        }
-    }
+    keepTypedCredentialsApart(storedUrl, storedProxy);
     return s;
 }
 
@@ -209,8 +210,8 @@ QString ShopConnectionStore::shopAddress(const QString &shopDir)
 bool ShopConnectionStore::saveAddress(const QString &key, const QString &secret, const QString &typed) const
 {
     const AddressCredentials apart = splitAddressCredentials(typed);
-    // The secret store first: a file mended from an earlier version holds
-    // the only copy of the password until the keyring (or this run) has it.
+    // The secret store first: a file being mended holds the only copy of
+    // the password until the keyring (or this run) has it.
     const bool kept = !m_savePassword || platform::secretStore().write(secretKey(secret), apart.userInfo);
     WriteShopIni(m_shopDir, u"Connect"_s, apart.address, key);
     return kept;

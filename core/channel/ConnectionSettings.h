@@ -40,8 +40,8 @@ struct ProxySettings
 
 // The key of [Connect] in a program's settings file that keeps the proxy's
 // login beside the proxy's address: a login is no password, and kept there it
-// is at hand at the next start also where no keyring runs. A file written
-// before has none; the login the secret store keeps serves then.
+// is at hand at the next start also where no keyring runs. A file of an older
+// version has none; the login the secret store keeps serves then.
 inline const QString kProxyLoginKey = QStringLiteral("EPLogin");
 // Whether the proxy needs a password: a proxy with a login. Where it cannot be
 // read, the store says proxyPasswordUnread and the program asks for it.
@@ -136,14 +136,28 @@ public:
     // Whether the password is kept in the secret store at all; a store that
     // keeps none is not asked for it (the edit holds it for the run).
     virtual bool keepsPassword() const { return true; }
+
+protected:
+    // Writes one address of the settings file's [Connect] ("ShopUrl",
+    // "EProxy") without a user name and password typed into it, which go to
+    // the secret store under `secret` ("UrlUserInfo", "ProxyUserInfo") where
+    // the store keeps its passwords. Throws platform::Failure when the file
+    // cannot be written; false when the secret store could not take them
+    // (they last for this run then).
+    virtual bool saveAddress(const QString &key, const QString &secret, const QString &typed) const = 0;
+    // load()'s mending of the two addresses as the file holds them: each that
+    // holds a user name and password is written back through saveAddress().
+    // A file that holds none is not written; one that cannot be written is
+    // left as it is.
+    void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy) const;
 };
 
 // Reading and writing the connection of a shop: the address and the proxy
 // with its login in the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy",
 // "EPort", "EPLogin"); the password, the proxy password and a user name and
 // password typed into the address or the proxy's address in the secret store,
-// and only when the shop keeps its passwords (the proxy login too, as a file
-// written before has it only there). No password is ever written to a file:
+// and only when the shop keeps its passwords (the proxy login too, as an older
+// version's file has it only there). No password is ever written to a file:
 // "ShopUrl" and "EProxy" hold the addresses without them.
 //
 // The store takes the three values of the shop handle (core::OpenShop) it
@@ -197,12 +211,9 @@ public:
     static QString shopAddress(const QString &shopDir);
 
 private:
-    // Writes one address of [Connect] ("ShopUrl", "EProxy") without a user
-    // name and password typed into it; these go to the secret store under
-    // `secret` when the shop keeps its passwords. Throws platform::Failure
-    // when Shop.ini cannot be written; false when the secret store could not
-    // take them (they last for this run then).
-    bool saveAddress(const QString &key, const QString &secret, const QString &typed) const;
+    // Into Shop.ini; the credentials go to the secret store only when the
+    // shop keeps its passwords.
+    bool saveAddress(const QString &key, const QString &secret, const QString &typed) const override;
 
     int m_shopId = 0;
     QString m_shopDir;

@@ -136,10 +136,10 @@ QString ProfileBook::open(const QString &path)
                                                   QDir::toNativeSeparators(kept));
         }
     }
-    // A store written before the credentials typed into an address were kept
-    // apart still holds them: taken apart now rather than at the next change,
-    // which may never come. Without a keyring they last for this run, and
-    // the user is told so as when saving.
+    // A store that holds credentials in an address (an older version's, or
+    // one edited by hand) is mended at once, not at the next change, which
+    // may never come. Without a keyring they last for this run, and the user
+    // is told so as when saving.
     return mendTypedAddresses() ? QString() : noKeyringMessage();
 }
 
@@ -228,7 +228,7 @@ QString ProfileBook::keyOf(pugi::xml_node profile, bool create) const
 
 QString ProfileBook::secret(const pugi::xml_node &profile, const char *which) const
 {
-    // An older store keeps it in plain text until its next write.
+    // An older store keeps it in plain text until it is next saved.
     if (profile.attribute(which))
         return platform::Xml::attributeText(profile, which);
     const QString key = keyOf(profile, false);
@@ -250,28 +250,28 @@ QString ProfileBook::proxy(const pugi::xml_node &profile) const
                                               secret(profile, kProxySecret));
 }
 
-bool ProfileBook::passwordUnread(const pugi::xml_node &profile) const
+bool ProfileBook::secretUnread(const pugi::xml_node &profile, const char *which,
+                               const QSet<QString> &refused) const
 {
-    if (profile.attribute("password"))
-        return false;
-    const QString key = keyOf(profile, false);
-    if (!key.isEmpty() && m_refused.contains(key))
-        return true;
-    // With a keyring running, a missing entry is a password never given.
-    return !key.isEmpty() && !platform::secretStore().read(secretName(key, "password")) &&
-           !platform::secretStore().isAvailable();
-}
-
-bool ProfileBook::proxyPasswordUnread(const pugi::xml_node &profile) const
-{
-    if (profile.attribute("ppass") || !proxyWantsPassword(profile))
+    if (profile.attribute(which))
         return false;
     const QString key = keyOf(profile, false);
     if (key.isEmpty())
         return false;
-    if (m_proxyRefused.contains(key))
+    if (refused.contains(key))
         return true;
-    return !platform::secretStore().read(secretName(key, "ppass")) && !platform::secretStore().isAvailable();
+    // With a keyring running, a missing entry is a password never given.
+    return !platform::secretStore().read(secretName(key, which)) && !platform::secretStore().isAvailable();
+}
+
+bool ProfileBook::passwordUnread(const pugi::xml_node &profile) const
+{
+    return secretUnread(profile, "password", m_refused);
+}
+
+bool ProfileBook::proxyPasswordUnread(const pugi::xml_node &profile) const
+{
+    return proxyWantsPassword(profile) && secretUnread(profile, "ppass", m_proxyRefused);
 }
 
 bool ProfileBook::passwordRefused(const pugi::xml_node &profile) const
@@ -290,19 +290,28 @@ QStringList ProfileBook::profilesWithUnreadPassword() const
     return names;
 }
 
+std::optional<QString> ProfileBook::askSecret(const pugi::xml_node &profile, const char *which,
+                                              QSet<QString> &refused, const QString &whose,
+                                              const QString &purpose, const platform::SecretAsker &ask) const
+{
+    const QString key = keyOf(profile, false);
+    std::optional<QString> typed = platform::secretOrAsk({secretName(key, which), whose, purpose}, ask);
+    // Given again: the refusal is over.
+    if (typed)
+        refused.remove(key);
+    return typed;
+}
+
 std::optional<QString> ProfileBook::askPassword(const pugi::xml_node &profile,
                                                 const platform::SecretAsker &ask) const
 {
     if (!passwordUnread(profile))
         return secret(profile, "password");
-    const platform::SecretQuestion question{
-        secretName(keyOf(profile, false), "password"),
+    return askSecret(
+        profile, "password", m_refused,
         u"Профайл \"%1\""_s.arg(platform::Xml::attributeText(profile, "name")),
-        u"Пароль для отправки прайс-листа на сервер магазина (задается кнопкой \"Редактировать\" в окне \"Настройки профайла\")."_s};
-    std::optional<QString> typed = platform::secretOrAsk(question, ask);
-    if (typed)
-        m_refused.remove(keyOf(profile, false));
-    return typed;
+        u"Пароль для отправки прайс-листа на сервер магазина (задается кнопкой \"Редактировать\" в окне \"Настройки профайла\")."_s,
+        ask);
 }
 
 std::optional<QString> ProfileBook::askProxyPassword(const pugi::xml_node &profile,
@@ -310,38 +319,36 @@ std::optional<QString> ProfileBook::askProxyPassword(const pugi::xml_node &profi
 {
     if (!proxyPasswordUnread(profile))
         return secret(profile, "ppass");
-    const platform::SecretQuestion question{
-        secretName(keyOf(profile, false), "ppass"),
+    return askSecret(
+        profile, "ppass", m_proxyRefused,
         u"Профайл \"%1\", прокси-сервер %2, логин \"%3\""_s.arg(
             platform::Xml::attributeText(profile, "name"),
             core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "proxy")).address,
             platform::Xml::attributeText(profile, "plogin")),
         u"Пароль прокси-авторизации для отправки прайс-листа на сервер магазина (задается кнопкой "
-        u"\"Редактировать\" в окне \"Настройки профайла\")."_s};
-    std::optional<QString> typed = platform::secretOrAsk(question, ask);
-    if (typed)
-        m_proxyRefused.remove(keyOf(profile, false));
-    return typed;
+        u"\"Редактировать\" в окне \"Настройки профайла\")."_s,
+        ask);
+}
+
+void ProfileBook::forgetSecret(pugi::xml_node profile, const char *which, QSet<QString> &refused)
+{
+    // A plain value of an older store is dropped too; the key keeps the
+    // profile's other secrets where they are.
+    profile.remove_attribute(which);
+    const QString key = keyOf(profile, true);
+    platform::secretStore().remove(secretName(key, which));
+    refused.insert(key);
 }
 
 void ProfileBook::forgetProxyPassword(pugi::xml_node profile)
 {
-    if (!proxyWantsPassword(profile))
-        return;
-    profile.remove_attribute("ppass");
-    const QString key = keyOf(profile, true);
-    platform::secretStore().remove(secretName(key, "ppass"));
-    m_proxyRefused.insert(key);
+    if (proxyWantsPassword(profile))
+        forgetSecret(profile, "ppass", m_proxyRefused);
 }
 
 void ProfileBook::forgetPassword(pugi::xml_node profile)
 {
-    // A plain value of an older store is dropped too; the key keeps the
-    // profile's other secrets where they are.
-    profile.remove_attribute("password");
-    const QString key = keyOf(profile, true);
-    platform::secretStore().remove(secretName(key, "password"));
-    m_refused.insert(key);
+    forgetSecret(profile, "password", m_refused);
 }
 
 bool ProfileBook::keepTypedApart(pugi::xml_node profile, const char *attribute, const char *which)
@@ -371,8 +378,7 @@ bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, co
 bool ProfileBook::mendTypedAddresses()
 {
     // Only the addresses that hold them: the profile's other secrets stay
-    // where they are (a plain password of an older store moves at the next
-    // write, as before).
+    // where they are (a plain password of an older store moves with save()).
     bool mended = false;
     bool kept = true;
     for (pugi::xml_node profile : root().children("Profile")) {

@@ -19,7 +19,7 @@
 // user name and password typed into the shop's address ("http://user:pass@host")
 // or the proxy's ("user:pass@proxy") are never written to the file: they live in the keyring under a random
 // key kept in the profile ("keyring"), and the file keeps the address without them. A plain value found in an
-// older store is read, and moves to the keyring when the store is next written; an address or proxy that an
+// older store is read, and moves to the keyring when the store is next saved; an address or proxy that an
 // older store holds with a user name and password is taken apart when the store is opened, the store
 // rewritten at once (a store that cannot be written keeps them until a later start). Where no keyring runs
 // they last for the program's run (platform::secretStore()). The file is the owner's alone.
@@ -126,6 +126,15 @@ private:
     QString keyOf(pugi::xml_node profile, bool create) const;
     void forgetSecrets(const pugi::xml_node &profile);
     bool migratePlainSecrets();
+    // What the storefront's password ("password", its refusals in m_refused)
+    // and the proxy's ("ppass", m_proxyRefused) do alike: whether it cannot be
+    // read; asking for it under the question `whose` and `purpose`, which
+    // ends its refusal when given; forgetting it after a refusal.
+    bool secretUnread(const pugi::xml_node &profile, const char *which, const QSet<QString> &refused) const;
+    std::optional<QString> askSecret(const pugi::xml_node &profile, const char *which, QSet<QString> &refused,
+                                     const QString &whose, const QString &purpose,
+                                     const platform::SecretAsker &ask) const;
+    void forgetSecret(pugi::xml_node profile, const char *which, QSet<QString> &refused);
     // Takes a user name and password typed into the profile's `attribute`
     // ("url", "proxy") out of it into the secret `which` (removed when there
     // are none). False when the keyring could not take them.

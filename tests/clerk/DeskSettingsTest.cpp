@@ -182,4 +182,9 @@ TEST(DeskSettings, AnOldFileThatCannotBeWrittenStillLoads)
     channeltest::expectAFailedWriteToLeaveTheLoadWhole(vendclerkIni());
 }
 
+TEST(DeskSettings, AFileWithoutCredentialsInItsAddressesIsNotWrittenWhenLoaded)
+{
+    channeltest::expectACleanFileLeftAlone(vendclerkIni());
+}
+
 } // namespace

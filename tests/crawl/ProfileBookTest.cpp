@@ -430,4 +430,9 @@ TEST_F(ProfileBookTest, AnOldStoreThatCannotBeWrittenStillOpens)
     channeltest::expectAFailedWriteToLeaveTheLoadWhole(priceProfiles());
 }
 
+TEST_F(ProfileBookTest, AStoreWithoutCredentialsInItsAddressesIsNotWrittenWhenOpened)
+{
+    channeltest::expectACleanFileLeftAlone(priceProfiles());
+}
+
 } // namespace

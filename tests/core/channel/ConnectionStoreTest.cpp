@@ -1,5 +1,6 @@
 // Shop.ini's connection: a file written before the credentials typed into
-// an address were kept apart is mended when the shop is loaded.
+// an address were kept apart is mended when the shop is loaded, and one
+// without the proxy's login takes the keyring's.
 #include "Version.h"
 #include "core/channel/ConnectionSettings.h"
 #include "platform/SecretStore.h"
@@ -47,6 +48,14 @@ TEST(ShopConnectionStore, AShopIniThatCannotBeWrittenStillLoads)
     }
 }
 
+TEST(ShopConnectionStore, AShopIniWithoutCredentialsInItsAddressesIsNotWrittenWhenLoaded)
+{
+    for (const bool keepsPasswords : {true, false}) {
+        SCOPED_TRACE(keepsPasswords ? "the shop keeps its passwords" : "the shop keeps none");
+        channeltest::expectACleanFileLeftAlone(shopIni(keepsPasswords));
+    }
+}
+
 // Mended, the credentials are where a save puts them: the keyring of a shop
 // that keeps its passwords, and nowhere for one that keeps none (which does
 // not touch what the keyring holds from earlier).
@@ -80,6 +89,33 @@ TEST(ShopConnectionStore, TheShopsAddressAloneLeavesOutTypedCredentialsAndTheFil
         EXPECT_EQ(core::channel::ShopConnectionStore::shopAddress(folder), c.address);
         EXPECT_EQ(testsupport::readFile(path), before);
     }
+}
+
+// The proxy's login kept in Shop.ini wins, an empty one too (the user cleared
+// it); only a file without the key, an older version's, takes the keyring's.
+TEST(ShopConnectionStore, TheProxyLoginInShopIniWinsAndTheKeyringsServesAFileWithoutIt)
+{
+    const struct
+    {
+        const char *label;
+        QByteArray line;
+        QString login;
+    } cases[] = {
+        {"a login", "EPLogin=office\n", u"office"_s},
+        {"an empty login", "EPLogin=\n", QString()},
+        {"no login", "", u"older"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+        platform::secretStore().write(QString::fromLatin1(vb::kVersionText) + u"/Shop7/ProxyLogin"_s,
+                                      u"older"_s);
+        const QString folder = testsupport::freshDir(u"proxy-login-shop"_s);
+        testsupport::writeFile(folder + u"/Shop.ini"_s,
+                               "[Connect]\nShopUrl=http://shop.example\nEProxy=proxy.lan\n" + c.line);
+        EXPECT_EQ(core::channel::ShopConnectionStore(kShopId, folder, true).load().proxyLogin, c.login);
+    }
+    platform::setSecretStore(nullptr);
 }
 
 } // namespace

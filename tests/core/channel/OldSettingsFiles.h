@@ -13,12 +13,15 @@
 #include "tests/support/FileWritesFail.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -138,6 +141,34 @@ inline void expectAFailedWriteToLeaveTheLoadWhole(const OldFileStore &store)
         EXPECT_EQ(store.load(folder).url, c.typed);
         EXPECT_FALSE(anyFileHolds(folder, c.secret));
     }
+    platform::setSecretStore(nullptr);
+}
+
+// A file whose addresses hold no user name (an "@" in the shop's path among
+// them) is left as it is by a load: not written again, which would give it a
+// new time of change, and the connection has the addresses as the file has them.
+inline void expectACleanFileLeftAlone(const OldFileStore &store)
+{
+    const auto clean = [](const std::vector<TypedCredentials> &cases) {
+        return std::find_if(cases.begin(), cases.end(),
+                            [](const TypedCredentials &c) { return c.userInfo.isEmpty(); })
+            ->typed;
+    };
+    const QString url = clean(shopAddressesWithCredentials());
+    const QString proxy = clean(proxyAddressesWithCredentials());
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+    const QString folder = testsupport::freshDir(QStringLiteral("clean-settings"));
+    const QString file = store.writeOld(folder, url, proxy);
+    const QByteArray bytes = testsupport::readFile(file);
+    const QDateTime written = QDateTime::currentDateTime().addDays(-3);
+    testsupport::writeFile(file, bytes, written);
+
+    const core::channel::ConnectionSettings loaded = store.load(folder);
+    EXPECT_EQ(loaded.url, url);
+    EXPECT_EQ(loaded.proxy, proxy);
+    EXPECT_EQ(testsupport::readFile(file), bytes);
+    EXPECT_EQ(QFileInfo(file).lastModified().toSecsSinceEpoch(), written.toSecsSinceEpoch())
+        << "a clean file is not written";
     platform::setSecretStore(nullptr);
 }
 
