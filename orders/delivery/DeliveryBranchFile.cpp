@@ -145,9 +145,7 @@ QByteArray deliveryBranchXml(const DeliveryBranch &branch)
 void writeDeliveryBranchFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    // Unbuffered: a write the disk refuses fails here, not in a flush whose
-    // failure the commit would not notice.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
         !platform::commitSaveFile(file))
         throw platform::Failure(u"Не удается записать файл "_s + path + u": "_s + file.errorString());
 }
