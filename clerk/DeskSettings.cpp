@@ -81,10 +81,10 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
     s.proxyPassword = proxyPassword.value_or(QString());
     s.url = core::channel::withKeptCredentials(storedUrl,
                                                store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
-    s.proxy = core::channel::withKeptCredentials(
-        storedProxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
-    s.proxyPasswordUnread = !proxyPassword && core::channel::proxyWantsPassword(s);
-    keepTypedCredentialsApart(storedUrl, storedProxy);
+    s.proxy = storedProxy;
+    s = withProxyApart(std::move(s), store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
+    s.proxyPasswordUnread = !proxyPassword && s.proxyPassword.isEmpty() && core::channel::proxyWantsPassword(s);
+    keepTypedCredentialsApart(storedUrl, storedProxy, s);
     return s;
 }
 
@@ -98,20 +98,28 @@ bool DeskConnectionStore::saveAddress(const QString &key, const QString &secret,
     return kept;
 }
 
+bool DeskConnectionStore::saveProxy(const core::channel::ConnectionSettings &apart) const
+{
+    platform::SecretStore &store = platform::secretStore();
+    bool kept = store.write(secretKey(u"ProxyPass"_s), apart.proxyPassword);
+    kept = store.write(secretKey(u"ProxyLogin"_s), apart.proxyLogin) && kept;
+    // An earlier version kept what was typed into the address here.
+    store.remove(secretKey(u"ProxyUserInfo"_s));
+    // The proxy's login beside its address, as the manager's login is kept.
+    m_settings.write(kConnect, core::channel::kProxyLoginKey, apart.proxyLogin);
+    m_settings.write(kConnect, u"EProxy"_s, apart.proxy);
+    return kept;
+}
+
 bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings) const
 {
-    bool ok = saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, settings.url);
-    m_settings.write(kConnect, u"Login"_s, settings.login);
-    // A password typed into the proxy's address goes to the keyring as the address's does.
-    ok = saveAddress(u"EProxy"_s, u"ProxyUserInfo"_s, settings.proxy) && ok;
-    m_settings.write(kConnect, u"EPort"_s, settings.port);
-    // The proxy's login beside its address, as the manager's login is kept.
-    m_settings.write(kConnect, core::channel::kProxyLoginKey, settings.proxyLogin);
-    platform::SecretStore &store = platform::secretStore();
-    ok = store.write(secretKey(u"Password"_s), settings.password) && ok;
-    ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
-    ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
-    return ok;
+    core::channel::requireCertainAddress(settings.url);
+    const core::channel::ConnectionSettings s = core::channel::proxyCredentialsApart(settings);
+    bool ok = saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, s.url);
+    m_settings.write(kConnect, u"Login"_s, s.login);
+    ok = saveProxy(s) && ok;
+    m_settings.write(kConnect, u"EPort"_s, s.port);
+    return platform::secretStore().write(secretKey(u"Password"_s), s.password) && ok;
 }
 
 } // namespace clerk

@@ -41,9 +41,10 @@ int partSizeOf(const QString &text);
 // The order desk's connection: the address, the manager's login and the proxy
 // with its login in Vendclerk.ini [Connect] ("ShopUrl", "Login", "EProxy",
 // "EPort", "EPLogin"); the password and the proxy password (and a user name
-// and password typed into the address or the proxy's) in the secret store
-// under "5.4.0/Trader/<value>", with a copy of the proxy login (an older
-// version's file has it only there). No file ever holds a password; a file
+// and password typed into the address) in the secret store under
+// "5.4.0/Trader/<value>", with a copy of the proxy login (an older version's
+// file has it only there). A user name typed into the proxy's address is its
+// login, and its password the proxy's password. No file ever holds a password; a file
 // still holding one in an address is mended by load() (see ConnectionStore).
 class DeskConnectionStore : public core::channel::ConnectionStore
 {
@@ -63,6 +64,7 @@ public:
 private:
     // Into Vendclerk.ini; the credentials always go to the secret store.
     bool saveAddress(const QString &key, const QString &secret, const QString &typed) const override;
+    bool saveProxy(const core::channel::ConnectionSettings &apart) const override;
 
     DeskSettings m_settings;
 };

@@ -5,8 +5,6 @@
 #include "platform/Failure.h"
 #include "platform/SecretStore.h"
 
-#include <tuple>
-
 using namespace Qt::StringLiterals;
 
 namespace core::channel {
@@ -20,18 +18,38 @@ quint16 proxyPortOf(const QString &portText)
     return static_cast<quint16>(port);
 }
 
+Login loginOf(const QString &userInfo)
+{
+    const qsizetype colon = userInfo.indexOf(u':');
+    if (colon < 0)
+        return {userInfo, {}};
+    return {userInfo.left(colon), userInfo.mid(colon + 1)};
+}
+
 ProxySettings credentialsApart(ProxySettings proxy)
 {
-    const AddressCredentials typed = splitAddressCredentials(proxy.host);
+    const AddressCredentials typed = splitProxyCredentials(proxy.host);
     if (typed.userInfo.isEmpty())
         return proxy;
     proxy.host = typed.address;
-    const qsizetype colon = typed.userInfo.indexOf(u':');
+    const Login login = loginOf(typed.userInfo);
     if (proxy.user.isEmpty())
-        proxy.user = colon < 0 ? typed.userInfo : typed.userInfo.left(colon);
-    if (proxy.password.isEmpty() && colon >= 0)
-        proxy.password = typed.userInfo.mid(colon + 1);
+        proxy.user = login.user;
+    if (proxy.password.isEmpty())
+        proxy.password = login.password;
     return proxy;
+}
+
+ConnectionSettings proxyCredentialsApart(ConnectionSettings settings)
+{
+    const ProxySettings apart =
+        credentialsApart({settings.proxy, 0, settings.proxyLogin, settings.proxyPassword});
+    settings.proxy = apart.host;
+    settings.proxyLogin = apart.user;
+    settings.proxyPassword = apart.password;
+    if (!settings.proxyPassword.isEmpty())
+        settings.proxyPasswordUnread = false;
+    return settings;
 }
 
 bool proxyWantsPassword(const ConnectionSettings &settings)
@@ -47,7 +65,7 @@ ProxySettings proxyOf(const ConnectionSettings &settings)
 
 QString normalisedShopUrl(const QString &typed)
 {
-    if (typed.toUpper().contains(u"HTTP"_s))
+    if (typed.startsWith(u"http://"_s, Qt::CaseInsensitive) || typed.startsWith(u"https://"_s, Qt::CaseInsensitive))
         return typed;
     return u"http://"_s + typed;
 }
@@ -110,12 +128,85 @@ AddressCredentials splitAddressCredentials(const QString &url)
     return {url.left(hostStart) + url.mid(at + 1), url.mid(hostStart, at - hostStart)};
 }
 
+namespace {
+
+// Where the host begins: after "scheme://", or at the start.
+qsizetype hostStartOf(const QString &url)
+{
+    const qsizetype scheme = url.indexOf(u"://"_s);
+    return scheme < 0 ? 0 : scheme + 3;
+}
+
+qsizetype nextDelimiter(const QString &url, qsizetype from)
+{
+    for (qsizetype i = from; i < url.size(); ++i) {
+        if (QStringView(u"/?#").contains(url.at(i)))
+            return i;
+    }
+    return url.size();
+}
+
+// A host, and maybe ":port" with digits alone, as an address without a user
+// name has it.
+bool isHostAndPort(QStringView text)
+{
+    if (text.isEmpty() || text.contains(u'@'))
+        return false;
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon < 0 || text.contains(u']'))
+        return text.front() != u':';
+    bool number = false;
+    const int port = text.mid(colon + 1).toInt(&number);
+    return colon > 0 && number && port > 0 && port <= 65535 && text.at(colon + 1).isDigit();
+}
+
+} // namespace
+
+bool addressSplitIsCertain(const QString &url)
+{
+    const qsizetype hostStart = hostStartOf(url);
+    const qsizetype authorityEnd = nextDelimiter(url, hostStart);
+    int readings = isHostAndPort(QStringView(url).mid(hostStart, authorityEnd - hostStart)) ? 1 : 0;
+    for (qsizetype at = url.indexOf(u'@', hostStart); at >= 0; at = url.indexOf(u'@', at + 1)) {
+        const QStringView userInfo = QStringView(url).mid(hostStart, at - hostStart);
+        const qsizetype colon = userInfo.indexOf(u':');
+        const QStringView user = colon < 0 ? userInfo : userInfo.left(colon);
+        if (user.contains(u'/') || user.contains(u'?') || user.contains(u'#'))
+            continue;
+        const qsizetype hostEnd = nextDelimiter(url, at + 1);
+        const QStringView host = QStringView(url).mid(at + 1, hostEnd - at - 1);
+        if (!host.isEmpty() && !host.contains(u'@'))
+            ++readings;
+    }
+    return readings <= 1;
+}
+
+QString uncertainAddressMessage()
+{
+    return u"Адрес интернет-магазина не сохранен: в нем нельзя однозначно определить, где кончается пароль.\n"
+           u"Введите пароль в поле \"Пароль\" или запишите символ \"@\" в адресе как \"%40\"."_s;
+}
+
+void requireCertainAddress(const QString &url)
+{
+    if (!addressSplitIsCertain(url))
+        throw platform::Failure(uncertainAddressMessage());
+}
+
+AddressCredentials splitProxyCredentials(const QString &proxy)
+{
+    const qsizetype hostStart = hostStartOf(proxy);
+    const qsizetype at = proxy.lastIndexOf(u'@');
+    if (at < hostStart)
+        return {proxy, {}};
+    return {proxy.left(hostStart) + proxy.mid(at + 1), proxy.mid(hostStart, at - hostStart)};
+}
+
 QString joinAddressCredentials(const QString &address, const QString &userInfo)
 {
     if (userInfo.isEmpty())
         return address;
-    const qsizetype scheme = address.indexOf(u"://"_s);
-    const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype hostStart = hostStartOf(address);
     return address.left(hostStart) + userInfo + u'@' + address.mid(hostStart);
 }
 
@@ -134,20 +225,33 @@ void ConnectionStore::forgetPassword() const
     platform::secretStore().remove(passwordKey());
 }
 
-void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy) const
+void ConnectionStore::forgetProxyPassword() const
 {
-    // Mended at load, not at the next save, which may never come.
-    for (const auto &[key, secret, stored] : {std::tuple{u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl},
-                                              std::tuple{u"EProxy"_s, u"ProxyUserInfo"_s, storedProxy}}) {
-        if (!holdsCredentials(stored))
-            continue;
-        try {
-            saveAddress(key, secret, stored);
-        } catch (const platform::Failure &) {
-            // A file that cannot be written (read-only, a full disk) keeps
-            // them until a later load; this run has them in the settings
-            // loaded either way.
-        }
+    platform::secretStore().remove(proxyPasswordKey());
+}
+
+ConnectionSettings ConnectionStore::withProxyApart(ConnectionSettings loaded, const QString &kept)
+{
+    if (!loaded.proxy.contains(u'@'))
+        loaded.proxy = joinAddressCredentials(loaded.proxy, kept);
+    return proxyCredentialsApart(std::move(loaded));
+}
+
+void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy,
+                                                const ConnectionSettings &loaded) const
+{
+    // Mended at load, not at the next save, which may never come. A file
+    // that cannot be written (read-only, a full disk) keeps them until a
+    // later load; this run has them in the settings loaded either way.
+    try {
+        if (holdsCredentials(storedUrl))
+            saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl);
+    } catch (const platform::Failure &) {
+    }
+    try {
+        if (!splitProxyCredentials(storedProxy).userInfo.isEmpty())
+            saveProxy(loaded);
+    } catch (const platform::Failure &) {
     }
 }
 
@@ -157,6 +261,14 @@ void ShopConnectionStore::forgetPassword() const
         platform::secretStore().remove(passwordKey());
     else
         platform::forgetForThisRun(passwordKey());
+}
+
+void ShopConnectionStore::forgetProxyPassword() const
+{
+    if (m_savePassword)
+        platform::secretStore().remove(proxyPasswordKey());
+    else
+        platform::forgetForThisRun(proxyPasswordKey());
 }
 
 QString ShopConnectionStore::defaultShopUrl()
@@ -183,6 +295,7 @@ ConnectionSettings ShopConnectionStore::load() const
     if (loginInFile)
         s.proxyLogin = ReadShopIni(m_shopDir, section, kProxyLoginKey);
     std::optional<QString> proxyPassword;
+    QString keptProxyUserInfo;
     if (m_savePassword) {
         platform::SecretStore &store = platform::secretStore();
         const std::optional<QString> password = store.read(secretKey(u"Password"_s));
@@ -192,13 +305,14 @@ ConnectionSettings ShopConnectionStore::load() const
             s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
         proxyPassword = store.read(secretKey(u"ProxyPass"_s));
         s.url = withKeptCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
-        s.proxy = withKeptCredentials(s.proxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
+        keptProxyUserInfo = store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString());
     }
     // A shop that keeps no passwords has none to read: its proxy's is asked
     // for like one the keyring cannot give.
     s.proxyPassword = proxyPassword.value_or(QString());
-    s.proxyPasswordUnread = !proxyPassword && proxyWantsPassword(s);
-    keepTypedCredentialsApart(storedUrl, storedProxy);
+    s = withProxyApart(std::move(s), keptProxyUserInfo);
+    s.proxyPasswordUnread = !proxyPassword && s.proxyPassword.isEmpty() && proxyWantsPassword(s);
+    keepTypedCredentialsApart(storedUrl, storedProxy, s);
     return s;
 }
 
@@ -217,20 +331,31 @@ bool ShopConnectionStore::saveAddress(const QString &key, const QString &secret,
     return kept;
 }
 
+bool ShopConnectionStore::saveProxy(const ConnectionSettings &apart) const
+{
+    bool kept = true;
+    if (m_savePassword) {
+        platform::SecretStore &store = platform::secretStore();
+        kept = store.write(secretKey(u"ProxyPass"_s), apart.proxyPassword);
+        kept = store.write(secretKey(u"ProxyLogin"_s), apart.proxyLogin) && kept;
+        // An earlier version kept what was typed into the address here.
+        store.remove(secretKey(u"ProxyUserInfo"_s));
+    }
+    WriteShopIni(m_shopDir, u"Connect"_s, apart.proxyLogin, kProxyLoginKey);
+    WriteShopIni(m_shopDir, u"Connect"_s, apart.proxy, u"EProxy"_s);
+    return kept;
+}
+
 bool ShopConnectionStore::save(const ConnectionSettings &settings) const
 {
-    const QString section = u"Connect"_s;
-    bool ok = saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, settings.url);
-    ok = saveAddress(u"EProxy"_s, u"ProxyUserInfo"_s, settings.proxy) && ok;
-    WriteShopIni(m_shopDir, section, settings.port, u"EPort"_s);
-    WriteShopIni(m_shopDir, section, settings.proxyLogin, kProxyLoginKey);
+    requireCertainAddress(settings.url);
+    const ConnectionSettings s = proxyCredentialsApart(settings);
+    bool ok = saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, s.url);
+    ok = saveProxy(s) && ok;
+    WriteShopIni(m_shopDir, u"Connect"_s, s.port, u"EPort"_s);
     if (!m_savePassword)
         return ok;
-    platform::SecretStore &store = platform::secretStore();
-    ok = store.write(secretKey(u"Password"_s), settings.password) && ok;
-    ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
-    ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
-    return ok;
+    return platform::secretStore().write(secretKey(u"Password"_s), s.password) && ok;
 }
 
 QStringList ShopConnectionStore::secretNames()

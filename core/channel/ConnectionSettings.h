@@ -55,10 +55,16 @@ quint16 proxyPortOf(const QString &portText);
 // proxy (a failure's text) then shows them.
 ProxySettings credentialsApart(ProxySettings proxy);
 ProxySettings proxyOf(const ConnectionSettings &settings);
+// The same on the dialog's texts: a user name typed into the proxy's address
+// becomes the proxy's login and a password its password, each where the
+// field of its own is empty; the address keeps the host alone. So the login
+// is kept where logins are kept and only the password is held back. A
+// password given so is at hand: proxyPasswordUnread is cleared.
+ConnectionSettings proxyCredentialsApart(ConnectionSettings settings);
 
-// The saved form of a typed address: unless the address contains "HTTP"
-// somewhere (in any case, as in "http://", "HTTPS://" or a host named so),
-// "http://" is put in front. An "https://" address is kept as it is.
+// The saved form of a typed address: "http://" is put in front unless the
+// address begins with a scheme ("http://" or "https://", in any letter
+// case); an address that has one is kept as typed.
 QString normalisedShopUrl(const QString &typed);
 
 // The address of a request: the shop's address followed directly by the
@@ -90,13 +96,38 @@ std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath
 // Two forms cannot be told apart from others by any rule: a password whose
 // text up to its first "/", "?" or "#" is digits alone ("u:123/x@host") reads
 // as a port, and a password that holds an "@" with a "/", "?" or "#" after it
-// ("u:p@s/s@host") reads as ending at that "@".
+// ("u:p@s/s@host") reads as ending at that "@". addressSplitIsCertain() finds
+// them, and a store refuses to save such an address.
 struct AddressCredentials
 {
     QString address;
     QString userInfo;
 };
 AddressCredentials splitAddressCredentials(const QString &url);
+// Whether the address reads one way only: no "@" in it could end a user name
+// and password other than the one splitAddressCredentials() takes, nor could
+// it be read as having none where it takes some, or the other way round.
+// Each reading is a user name without ":", "/", "?" and "#" (and a password
+// after its ":"), an "@", and a host of no "@" up to the next "/", "?", "#"
+// or the end; or, without them, a host with a port of digits alone.
+bool addressSplitIsCertain(const QString &url);
+// The message of a save refused for an address that is not certain. It does
+// not show the address, which holds a password.
+QString uncertainAddressMessage();
+// Throws platform::Failure(uncertainAddressMessage()) for such an address:
+// each store calls it before it writes anything.
+void requireCertainAddress(const QString &url);
+// A user name and password typed into the proxy's address. A proxy's address
+// is a host and maybe a scheme, never a path, so the last "@" ends them: the
+// password may hold any character, "@" included.
+AddressCredentials splitProxyCredentials(const QString &proxy);
+// The user name and password of a "user:pass" text; no ":": a user name alone.
+struct Login
+{
+    QString user;
+    QString password;
+};
+Login loginOf(const QString &userInfo);
 // The address with `userInfo` put back in front of its host.
 QString joinAddressCredentials(const QString &address, const QString &userInfo);
 // Whether a user name (and password) is typed into the address.
@@ -133,31 +164,46 @@ public:
     // kept (the keyring and this run's memory), so that the next request asks
     // for it instead of sending it again.
     virtual void forgetPassword() const;
+    // The proxy refused the login and password: its password is forgotten
+    // the same way, so that the next request asks for it.
+    virtual void forgetProxyPassword() const;
     // Whether the password is kept in the secret store at all; a store that
     // keeps none is not asked for it (the edit holds it for the run).
     virtual bool keepsPassword() const { return true; }
 
 protected:
-    // Writes one address of the settings file's [Connect] ("ShopUrl",
-    // "EProxy") without a user name and password typed into it, which go to
-    // the secret store under `secret` ("UrlUserInfo", "ProxyUserInfo") where
-    // the store keeps its passwords. Throws platform::Failure when the file
-    // cannot be written; false when the secret store could not take them
-    // (they last for this run then).
+    // Writes the shop's address to the settings file's [Connect] ("ShopUrl")
+    // without a user name and password typed into it, which go to the secret
+    // store under `secret` ("UrlUserInfo") where the store keeps its
+    // passwords. Throws platform::Failure when the file cannot be written;
+    // false when the secret store could not take them (they last for this
+    // run then).
     virtual bool saveAddress(const QString &key, const QString &secret, const QString &typed) const = 0;
-    // load()'s mending of the two addresses as the file holds them: each that
-    // holds a user name and password is written back through saveAddress().
-    // A file that holds none is not written; one that cannot be written is
-    // left as it is.
-    void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy) const;
+    // Writes the proxy of settings whose credentials are apart
+    // (proxyCredentialsApart): its address and login to the file ("EProxy",
+    // "EPLogin"), its password to the secret store where the store keeps its
+    // passwords. Throws and returns as saveAddress().
+    virtual bool saveProxy(const ConnectionSettings &apart) const = 0;
+    // load()'s mending of the two addresses as the file holds them: the
+    // shop's address that holds a user name and password is written back
+    // through saveAddress(), a proxy that holds them through saveProxy() with
+    // the settings loaded (`loaded`, its credentials apart). A file that holds
+    // none is not written; one that cannot be written is left as it is.
+    void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy,
+                                   const ConnectionSettings &loaded) const;
+    // The proxy as a file of an older version may hold it, with the user name
+    // and password the secret store keeps for it (`kept`, "user:pass") put
+    // back, and all of it taken apart again as a save takes it.
+    static ConnectionSettings withProxyApart(ConnectionSettings loaded, const QString &kept);
 };
 
 // Reading and writing the connection of a shop: the address and the proxy
 // with its login in the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy",
 // "EPort", "EPLogin"); the password, the proxy password and a user name and
-// password typed into the address or the proxy's address in the secret store,
-// and only when the shop keeps its passwords (the proxy login too, as an older
-// version's file has it only there). No password is ever written to a file:
+// password typed into the address in the secret store, and only when the shop
+// keeps its passwords (the proxy login too, as an older version's file has it
+// only there). A user name typed into the proxy's address is its login, and
+// its password the proxy's password. No password is ever written to a file:
 // "ShopUrl" and "EProxy" hold the addresses without them.
 //
 // The store takes the three values of the shop handle (core::OpenShop) it
@@ -193,6 +239,7 @@ public:
     // A shop that keeps no passwords leaves what the keyring holds from
     // earlier as it is: only this run's copy goes.
     void forgetPassword() const override;
+    void forgetProxyPassword() const override;
     bool keepsPassword() const override { return m_savePassword; }
 
     // The secret store's key of one value of this shop, such as
@@ -214,6 +261,7 @@ private:
     // Into Shop.ini; the credentials go to the secret store only when the
     // shop keeps its passwords.
     bool saveAddress(const QString &key, const QString &secret, const QString &typed) const override;
+    bool saveProxy(const ConnectionSettings &apart) const override;
 
     int m_shopId = 0;
     QString m_shopDir;

@@ -32,17 +32,20 @@ QString secretName(const QString &key, const char *which)
     return u"Vendcrawl/"_s + key + u'/' + QString::fromLatin1(which);
 }
 
-// A user name and password typed into the shop's address, and into the proxy's.
+// A user name and password typed into the shop's address; and what an
+// earlier version kept of those typed into the proxy's, which now go to the
+// proxy's login ("plogin") and password ("ppass").
 constexpr const char *kAddressSecret = "urlinfo";
 constexpr const char *kProxySecret = "proxyinfo";
 
-// The two addresses of a profile, each with the secret of what is typed into it.
-constexpr std::pair<const char *, const char *> kAddresses[] = {{"url", kAddressSecret},
-                                                                {"proxy", kProxySecret}};
-
-bool holdsCredentials(const pugi::xml_node &profile, const char *attribute)
+bool urlHoldsCredentials(const pugi::xml_node &profile)
 {
-    return core::channel::holdsCredentials(platform::Xml::attributeText(profile, attribute));
+    return core::channel::holdsCredentials(platform::Xml::attributeText(profile, "url"));
+}
+
+bool proxyHoldsCredentials(const pugi::xml_node &profile)
+{
+    return !core::channel::splitProxyCredentials(platform::Xml::attributeText(profile, "proxy")).userInfo.isEmpty();
 }
 
 // Keeps one secret of the profile whose keyring key is `key`; an empty one is
@@ -57,9 +60,12 @@ bool keepSecret(const QString &key, const char *which, const QString &value)
     return platform::secretStore().write(name, value);
 }
 
-bool addressHoldsCredentials(const pugi::xml_node &profile)
+// What a store of an older version, or one edited by hand, keeps in plain
+// text: a password, or a user name and password typed into an address.
+bool holdsPlainSecrets(const pugi::xml_node &profile)
 {
-    return holdsCredentials(profile, "url") || holdsCredentials(profile, "proxy");
+    return profile.attribute("password") || profile.attribute("ppass") || urlHoldsCredentials(profile) ||
+           proxyHoldsCredentials(profile);
 }
 
 // A proxy with a login, which needs its password.
@@ -136,11 +142,11 @@ QString ProfileBook::open(const QString &path)
                                                   QDir::toNativeSeparators(kept));
         }
     }
-    // A store that holds credentials in an address (an older version's, or
+    // A store that holds a password in plain text (an older version's, or
     // one edited by hand) is mended at once, not at the next change, which
     // may never come. Without a keyring they last for this run, and the user
     // is told so as when saving.
-    return mendTypedAddresses() ? QString() : noKeyringMessage();
+    return mendPlainSecrets() ? QString() : noKeyringMessage();
 }
 
 QStringList ProfileBook::names() const
@@ -246,8 +252,10 @@ QString ProfileBook::address(const pugi::xml_node &profile) const
 
 QString ProfileBook::proxy(const pugi::xml_node &profile) const
 {
-    return core::channel::withKeptCredentials(platform::Xml::attributeText(profile, "proxy"),
-                                              secret(profile, kProxySecret));
+    const QString stored = platform::Xml::attributeText(profile, "proxy");
+    if (stored.contains(u'@'))
+        return stored;
+    return core::channel::joinAddressCredentials(stored, secret(profile, kProxySecret));
 }
 
 bool ProfileBook::secretUnread(const pugi::xml_node &profile, const char *which,
@@ -351,13 +359,26 @@ void ProfileBook::forgetPassword(pugi::xml_node profile)
     forgetSecret(profile, "password", m_refused);
 }
 
-bool ProfileBook::keepTypedApart(pugi::xml_node profile, const char *attribute, const char *which)
+bool ProfileBook::keepUrlApart(pugi::xml_node profile)
 {
     const core::channel::AddressCredentials typed =
-        core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, attribute));
+        core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "url"));
     if (!typed.userInfo.isEmpty())
-        platform::Xml::setAttribute(profile, attribute, typed.address);
-    return keepSecret(keyOf(profile, true), which, typed.userInfo);
+        platform::Xml::setAttribute(profile, "url", typed.address);
+    return keepSecret(keyOf(profile, true), kAddressSecret, typed.userInfo);
+}
+
+QString ProfileBook::takeProxyApart(pugi::xml_node profile, const QString &ppass)
+{
+    const core::channel::AddressCredentials typed = core::channel::splitProxyCredentials(proxy(profile));
+    platform::secretStore().remove(secretName(keyOf(profile, true), kProxySecret));
+    if (typed.userInfo.isEmpty())
+        return ppass;
+    platform::Xml::setAttribute(profile, "proxy", typed.address);
+    const core::channel::Login login = core::channel::loginOf(typed.userInfo);
+    if (platform::Xml::attributeText(profile, "plogin").isEmpty())
+        platform::Xml::setAttribute(profile, "plogin", login.user);
+    return ppass.isEmpty() ? login.password : ppass;
 }
 
 bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass)
@@ -368,25 +389,43 @@ bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, co
     m_refused.remove(key);
     m_proxyRefused.remove(key);
     bool kept = keepSecret(key, "password", password);
-    kept = keepSecret(key, "ppass", ppass) && kept;
-    // The addresses keep no user name or password: they go with the others.
-    for (const auto &[attribute, which] : kAddresses)
-        kept = keepTypedApart(profile, attribute, which) && kept;
+    // A login and password typed into the proxy's address go with the proxy's own.
+    kept = keepSecret(key, "ppass", takeProxyApart(profile, ppass)) && kept;
+    // The shop's address keeps no user name or password: they go with the others.
+    return keepUrlApart(profile) && kept;
+}
+
+bool ProfileBook::keepPlainApart(pugi::xml_node profile)
+{
+    // Only what the file holds moves: the profile's other secrets stay where
+    // they are.
+    const QString key = keyOf(profile, true);
+    const QString ppass = secret(profile, "ppass");
+    bool kept = true;
+    for (const char *which : {"password", "ppass"}) {
+        if (!profile.attribute(which))
+            continue;
+        const QString value = platform::Xml::attributeText(profile, which);
+        profile.remove_attribute(which);
+        kept = keepSecret(key, which, value) && kept;
+    }
+    if (proxyHoldsCredentials(profile)) {
+        if (const QString typed = takeProxyApart(profile, ppass); typed != ppass)
+            kept = keepSecret(key, "ppass", typed) && kept;
+    }
+    if (urlHoldsCredentials(profile))
+        kept = keepUrlApart(profile) && kept;
     return kept;
 }
 
-bool ProfileBook::mendTypedAddresses()
+bool ProfileBook::mendPlainSecrets()
 {
-    // Only the addresses that hold them: the profile's other secrets stay
-    // where they are (a plain password of an older store moves with save()).
     bool mended = false;
     bool kept = true;
     for (pugi::xml_node profile : root().children("Profile")) {
-        for (const auto &[attribute, which] : kAddresses) {
-            if (holdsCredentials(profile, attribute)) {
-                kept = keepTypedApart(profile, attribute, which) && kept;
-                mended = true;
-            }
+        if (holdsPlainSecrets(profile)) {
+            kept = keepPlainApart(profile) && kept;
+            mended = true;
         }
     }
     if (!mended)
@@ -413,16 +452,8 @@ bool ProfileBook::migratePlainSecrets()
 {
     bool allKept = true;
     for (pugi::xml_node profile : root().children("Profile")) {
-        if (!profile.attribute("password") && !profile.attribute("ppass") &&
-            !addressHoldsCredentials(profile))
-            continue;
-        const QString password = secret(profile, "password");
-        const QString ppass = secret(profile, "ppass");
-        profile.remove_attribute("password");
-        profile.remove_attribute("ppass");
-        // Read again without the plain values: what the keyring holds already.
-        if (!setSecrets(profile, password, ppass))
-            allKept = false;
+        if (holdsPlainSecrets(profile))
+            allKept = keepPlainApart(profile) && allKept;
     }
     return allKept;
 }

@@ -14,15 +14,18 @@
 // two profiles may share a name (renamed while editing) and each stays
 // reachable.
 //
-// The proxy's login ("plogin") is kept in the file beside the proxy's address.
-// The storefront password ("password"), the proxy password ("ppass") and a
-// user name and password typed into the shop's address ("http://user:pass@host")
-// or the proxy's ("user:pass@proxy") are never written to the file: they live in the keyring under a random
-// key kept in the profile ("keyring"), and the file keeps the address without them. A plain value found in an
-// older store is read, and moves to the keyring when the store is next saved; an address or proxy that an
-// older store holds with a user name and password is taken apart when the store is opened, the store
-// rewritten at once (a store that cannot be written keeps them until a later start). Where no keyring runs
-// they last for the program's run (platform::secretStore()). The file is the owner's alone.
+// The proxy's login ("plogin") is kept in the file beside the proxy's address;
+// a user name typed into the proxy's address ("user:pass@proxy") becomes that
+// login, and its password the proxy password. The storefront password
+// ("password"), the proxy password ("ppass") and a user name and password
+// typed into the shop's address ("http://user:pass@host") are never written
+// to the file: they live in the keyring under a random key kept in the
+// profile ("keyring"), and the file keeps the addresses without them. A store
+// that holds any of them in plain text (an older version's, or one edited by
+// hand) is mended when it is opened: they move where a save puts them and the
+// store is rewritten at once (a store that cannot be written keeps them until
+// a later start). Where no keyring runs they last for the program's run
+// (platform::secretStore()). The file is the owner's alone.
 
 #include "crawl/profiles/PriceProfile.h"
 #include "exchange/common/ProfileStore.h"
@@ -73,8 +76,8 @@ public:
     // `except` (exactly, letter case counts).
     bool nameTaken(const QString &name, int except) const;
 
-    // Writes the whole store. Plain passwords of older stores move to the
-    // keyring first (when there is one). Throws platform::Failure.
+    // Writes the whole store. Plain passwords move to the keyring first (when
+    // there is one). Throws platform::Failure.
     void save();
 
     // The two secrets of a profile ("password", "ppass").
@@ -84,8 +87,9 @@ public:
     // The proxy's address ("proxy") the same way.
     QString proxy(const pugi::xml_node &profile) const;
     // Keeps both secrets, and those typed into the addresses (taken out of
-    // "url" and "proxy"). False when the keyring cannot take them: they are
-    // then kept for this run of the program only, and never in the file.
+    // "url" and "proxy": see takeProxyApart). False when the keyring cannot
+    // take them: they are then kept for this run of the program only, and
+    // never in the file.
     bool setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass);
 
     // The profile's password is in the keyring, but no keyring runs and
@@ -135,14 +139,22 @@ private:
                                      const QString &whose, const QString &purpose,
                                      const platform::SecretAsker &ask) const;
     void forgetSecret(pugi::xml_node profile, const char *which, QSet<QString> &refused);
-    // Takes a user name and password typed into the profile's `attribute`
-    // ("url", "proxy") out of it into the secret `which` (removed when there
-    // are none). False when the keyring could not take them.
-    bool keepTypedApart(pugi::xml_node profile, const char *attribute, const char *which);
-    // Takes them out of every address of the store that holds some, and
-    // writes the store when there were any. False when the keyring could not
-    // take them.
-    bool mendTypedAddresses();
+    // Takes a user name and password typed into the shop's address ("url")
+    // out of it into their secret (removed when there are none). False when
+    // the keyring could not take them.
+    bool keepUrlApart(pugi::xml_node profile);
+    // Takes a user name and password typed into the proxy's address out of
+    // it: the user name becomes the proxy's login where "plogin" is empty,
+    // and the password is given back in place of an empty `ppass` (else
+    // `ppass`), for the caller to keep.
+    QString takeProxyApart(pugi::xml_node profile, const QString &ppass);
+    // Moves what the profile holds in plain text (a "password" or "ppass",
+    // credentials typed into an address) where a save keeps them. False when
+    // the keyring could not take them.
+    bool keepPlainApart(pugi::xml_node profile);
+    // The same for every profile of the store that holds some, and writes the
+    // store when there were any.
+    bool mendPlainSecrets();
     pugi::xml_node root() const;
 
     exchange::ProfileStore m_store;

@@ -1,5 +1,6 @@
 #include "crawl/ui/UnitProfileEdit.h"
 
+#include "core/channel/ConnectionSettings.h"
 #include "core/widgets/DataGrid.h"
 #include "crawl/pricelist/PriceList.h"
 #include "crawl/profiles/ProfileBook.h"
@@ -419,6 +420,10 @@ void TFProfileEdit::BSaveClick()
     const crawl::ProfileFields f = fields();
     if (!EditMode && m_book->nameTaken(f.name, m_index)) {
         platform::Messages::error(this, u"Профайл с таким именем уже существует!"_s, kEditorCaption);
+        return;
+    }
+    if (!core::channel::addressSplitIsCertain(f.url)) {
+        platform::Messages::error(this, core::channel::uncertainAddressMessage(), kEditorCaption);
         return;
     }
     pugi::xml_node profile = m_book->profile(m_index);

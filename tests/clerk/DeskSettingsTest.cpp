@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(DeskSettings, TheConnectionKeepsItsPasswordsInTheSecretStoreOnly)
     EXPECT_EQ(back.url, s.url);
     EXPECT_EQ(back.login, s.login);
     EXPECT_EQ(back.password, s.password);
-    EXPECT_EQ(back.proxy, s.proxy);
+    EXPECT_EQ(back.proxy, u"proxy.local"_s) << "the login and password of their own stand";
     EXPECT_EQ(back.port, s.port);
     EXPECT_EQ(back.proxyLogin, s.proxyLogin);
     EXPECT_EQ(back.proxyPassword, s.proxyPassword);
@@ -77,7 +78,8 @@ TEST(DeskSettings, TheConnectionKeepsItsPasswordsInTheSecretStoreOnly)
 
 // The desk's address and proxy typed with a password that holds "/", "?",
 // "#" or "@": Vendclerk.ini keeps neither password, with a keyring or
-// without, and the addresses read back as typed in the same run.
+// without, and the address reads back as typed in the same run, the proxy's
+// login and password from their own places.
 TEST(DeskSettings, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheFile)
 {
     for (const bool keyring : {true, false}) {
@@ -101,7 +103,15 @@ TEST(DeskSettings, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheFile)
                     EXPECT_FALSE(QString::fromUtf8(testsupport::readFile(ini)).contains(c.secret));
                 }
                 const core::channel::ConnectionSettings back = clerk::DeskConnectionStore(ini).load();
-                EXPECT_EQ(isProxy ? back.proxy : back.url, c.typed);
+                if (isProxy) {
+                    EXPECT_EQ(back.proxy, c.address);
+                    EXPECT_EQ(back.proxyLogin, channeltest::proxyLoginOf(c));
+                    EXPECT_EQ(clerk::DeskSettings(ini).read(u"Connect"_s, u"EPLogin"_s),
+                              channeltest::proxyLoginOf(c));
+                    EXPECT_EQ(back.proxyPassword, c.secret);
+                } else {
+                    EXPECT_EQ(back.url, c.typed);
+                }
             }
         }
     }
@@ -166,6 +176,12 @@ channeltest::OldFileStore vendclerkIni()
     };
     store.load = [](const QString &folder) {
         return clerk::DeskConnectionStore(folder + u"/Vendclerk.ini"_s).load();
+    };
+    store.proxyLogin = [](const QString &file) {
+        return clerk::DeskSettings(file).read(u"Connect"_s, core::channel::kProxyLoginKey);
+    };
+    store.withoutProxyLogin = [](const QByteArray &bytes) {
+        return QString::fromUtf8(bytes).remove(QRegularExpression(u"EPLogin=[^\r\n]*\r?\n"_s)).toUtf8();
     };
     return store;
 }

@@ -170,9 +170,10 @@ TEST_F(ProfileBookTest, CredentialsInTheAddressLiveInTheKeyringAndTheFileIsTheOw
     EXPECT_EQ(again.address(again.profile(0)), u"http://shop.example/"_s);
 }
 
-// So do a user name and password typed into the proxy's address, with or
-// without a keyring (then for this run only), and the run reads them back.
-TEST_F(ProfileBookTest, CredentialsInTheProxysAddressLiveInTheKeyringNotInTheFile)
+// A user name typed into the proxy's address becomes the proxy's login, kept
+// in the file, and its password the proxy's password, with or without a
+// keyring (then for this run only), and the run reads them back.
+TEST_F(ProfileBookTest, CredentialsInTheProxysAddressBecomeItsLoginAndPassword)
 {
     for (const bool keyring : {true, false}) {
         SCOPED_TRACE(keyring ? "keyring" : "no keyring");
@@ -184,19 +185,48 @@ TEST_F(ProfileBookTest, CredentialsInTheProxysAddressLiveInTheKeyringNotInTheFil
         // Taken out of the file as soon as the store is opened.
         EXPECT_EQ(book.open(path), keyring ? QString() : crawl::ProfileBook::noKeyringMessage())
             << "the user is told they last for this run";
-        EXPECT_EQ(book.proxy(book.profile(0)), u"pu:Px-99z@proxy.lan"_s);
         const QByteArray written = testsupport::readFile(path);
         EXPECT_FALSE(written.contains("Px-")) << written.toStdString();
         EXPECT_TRUE(written.contains("proxy=\"proxy.lan\"")) << written.toStdString();
-        EXPECT_EQ(book.proxy(book.profile(0)), u"pu:Px-99z@proxy.lan"_s);
+        EXPECT_TRUE(written.contains("plogin=\"pu\"")) << written.toStdString();
+        EXPECT_EQ(book.proxy(book.profile(0)), u"proxy.lan"_s);
+        EXPECT_EQ(book.secret(book.profile(0), "ppass"), u"Px-99z"_s);
 
         crawl::ProfileBook again;
         again.open(path);
-        EXPECT_EQ(again.proxy(again.profile(0)), u"pu:Px-99z@proxy.lan"_s) << "this run still has them";
-        // Typed away again in the editor: the proxy has none any more.
-        platform::Xml::setAttribute(again.profile(0), "proxy", u"proxy.lan"_s);
-        again.setSecrets(again.profile(0), QString(), QString());
-        EXPECT_EQ(again.proxy(again.profile(0)), u"proxy.lan"_s);
+        EXPECT_EQ(platform::Xml::attributeText(again.profile(0), "plogin"), u"pu"_s);
+        EXPECT_EQ(again.secret(again.profile(0), "ppass"), u"Px-99z"_s) << "this run still has it";
+        EXPECT_FALSE(again.proxyPasswordUnread(again.profile(0)));
+    }
+}
+
+// A store of an older version keeps the storefront's and the proxy's
+// passwords in plain text: opening it moves them where a save puts them and
+// writes the file without them at once, with a keyring or without (then for
+// this run only, and the user is told so).
+TEST_F(ProfileBookTest, AnOlderStoresPlainPasswordsLeaveTheFileWhenItIsOpened)
+{
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring ? "keyring" : "no keyring");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+        testsupport::writeFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                     "<Profiles><Profile name=\"A\" url=\"http://shop.example/\" "
+                                     "password=\"Plain-Пароль-1\" proxy=\"proxy.lan\" plogin=\"pl\" "
+                                     "ppass=\"Plain-Proxy-2\"/><Profile name=\"B\"/></Profiles>");
+        crawl::ProfileBook book;
+        EXPECT_EQ(book.open(path), keyring ? QString() : crawl::ProfileBook::noKeyringMessage());
+        EXPECT_FALSE(channeltest::anyFileHolds(testsupport::homeDir(), u"Plain-Пароль-1"_s));
+        EXPECT_FALSE(channeltest::anyFileHolds(testsupport::homeDir(), u"Plain-Proxy-2"_s));
+        const QByteArray written = testsupport::readFile(path);
+        EXPECT_TRUE(written.contains("plogin=\"pl\"")) << written.toStdString();
+        EXPECT_EQ(book.secret(book.profile(0), "password"), u"Plain-Пароль-1"_s);
+        EXPECT_EQ(book.secret(book.profile(0), "ppass"), u"Plain-Proxy-2"_s);
+
+        crawl::ProfileBook again;
+        EXPECT_EQ(again.open(path), QString()) << "nothing left to mend";
+        EXPECT_EQ(again.secret(again.profile(0), "password"), u"Plain-Пароль-1"_s);
+        EXPECT_EQ(again.secret(again.profile(0), "ppass"), u"Plain-Proxy-2"_s);
+        EXPECT_EQ(testsupport::readFile(path), written) << "mended once";
     }
 }
 
@@ -233,7 +263,14 @@ TEST_F(ProfileBookTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
                 }
                 crawl::ProfileBook again;
                 again.open(path);
-                EXPECT_EQ(isProxy ? again.proxy(again.current()) : again.address(again.current()), c.typed);
+                if (isProxy) {
+                    EXPECT_EQ(again.proxy(again.current()), c.address);
+                    EXPECT_EQ(platform::Xml::attributeText(again.current(), "plogin"),
+                              channeltest::proxyLoginOf(c));
+                    EXPECT_EQ(again.secret(again.current(), "ppass"), c.secret);
+                } else {
+                    EXPECT_EQ(again.address(again.current()), c.typed);
+                }
             }
         }
     }
@@ -408,7 +445,17 @@ channeltest::OldFileStore priceProfiles()
         core::channel::ConnectionSettings s;
         s.url = book.address(book.current());
         s.proxy = book.proxy(book.current());
+        s.proxyLogin = platform::Xml::attributeText(book.current(), "plogin");
+        s.proxyPassword = book.secret(book.current(), "ppass");
         return s;
+    };
+    store.proxyLogin = [](const QString &file) {
+        const QRegularExpressionMatch login =
+            QRegularExpression(u" plogin=\"([^\"]*)\""_s).match(QString::fromUtf8(testsupport::readFile(file)));
+        return login.captured(1);
+    };
+    store.withoutProxyLogin = [](const QByteArray &bytes) {
+        return QString::fromUtf8(bytes).remove(QRegularExpression(u" plogin=\"[^\"]*\""_s)).toUtf8();
     };
     // The profile that kept nothing in the keyring before gets its key there.
     store.comparable = [](const QByteArray &bytes) {

@@ -156,6 +156,13 @@ void TFConnectParam::forgetPassword()
     m_passwordUnread = true;
 }
 
+void TFConnectParam::forgetProxyPassword()
+{
+    m_store->forgetProxyPassword();
+    EPPass->clear();
+    m_proxyPasswordUnread = true;
+}
+
 ConnectionSettings TFConnectParam::settings() const
 {
     ConnectionSettings s;
@@ -200,6 +207,12 @@ void TFConnectParam::showEvent(QShowEvent *event)
 void TFConnectParam::BSaveClick()
 {
     EURL->setText(core::channel::normalisedShopUrl(EURL->text()));
+    // A login typed into the proxy's address goes to its own edit, and so
+    // does the password: the run keeps it there where no keyring does.
+    const ConnectionSettings apart = core::channel::proxyCredentialsApart(settings());
+    EProxy->setText(apart.proxy);
+    EPLogin->setText(apart.proxyLogin);
+    EPPass->setText(apart.proxyPassword);
     const ConnectionSettings s = settings();
     bool secretsKept = true;
     if (!platform::guarded(this, [&] { secretsKept = m_store->save(s); }))
@@ -242,6 +255,10 @@ void TFConnectParam::serveChannel(core::channel::RequestChannel &channel)
     channel.setPasswordRefused([dialog] {
         if (dialog)
             dialog->forgetPassword();
+    });
+    channel.setProxyPasswordRefused([dialog] {
+        if (dialog)
+            dialog->forgetProxyPassword();
     });
     connect(this, &TFConnectParam::proxySettingsChanged, &channel,
             &core::channel::RequestChannel::applyProxy);

@@ -33,8 +33,9 @@ namespace core {
 // ELogin, EPassword, EProxy, EPort, EPLogin, EPPass.
 //
 // Shown modally (platform::Messages::runModal) from the server menu.
-// "Сохранить" (Enter) puts "http://" before an address that lacks any
-// "HTTP" (an "https://" address stays), writes the settings to the store,
+// "Сохранить" (Enter) puts "http://" before an address that does not begin
+// with "http://" or "https://", moves a login and password typed into the
+// proxy's address to their own edits, writes the settings to the store,
 // applies the proxy to the channel at once (proxySettingsChanged) and closes
 // with OK. "Отмена" (Esc) puts back the texts the edits had when the dialog was
 // shown and closes with Cancel. Closing by the title bar keeps the edited
@@ -74,6 +75,10 @@ public:
     // channel calls this itself (serveChannel); a sign-in of the program's own
     // that the storefront refuses calls it too.
     void forgetPassword();
+    // The proxy refused its login and password (a 407): the proxy's password
+    // is emptied and forgotten the same way, so the next request asks for it
+    // instead of sending the refused one again. serveChannel sets it too.
+    void forgetProxyPassword();
 
     // Makes this dialog the channel's connection source (read at every
     // request), its password question the channel's, and its "Сохранить"

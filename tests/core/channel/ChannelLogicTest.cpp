@@ -327,6 +327,8 @@ TEST(MonitorBlock, MarksDirectionAndCutsLargeBlocks)
     EXPECT_TRUE(cut.endsWith(u"(+900 байт)"_s));
 }
 
+// Only a scheme at the start counts: "http" elsewhere in the address (in
+// the host's name, or in a path) does not.
 TEST(ShopUrl, HttpIsPutInFrontOnlyWhenMissing)
 {
     const std::pair<QString, QString> cases[] = {
@@ -334,7 +336,10 @@ TEST(ShopUrl, HttpIsPutInFrontOnlyWhenMissing)
         {u"HTTP://Shop.ru"_s, u"HTTP://Shop.ru"_s},
         {u"https://shop.ru/"_s, u"https://shop.ru/"_s},
         {u"HtTpS://shop.ru"_s, u"HtTpS://shop.ru"_s},
-        {u"myhttpshop.ru"_s, u"myhttpshop.ru"_s},
+        {u"myhttpshop.ru"_s, u"http://myhttpshop.ru"_s},
+        {u"www.shop-http.ru"_s, u"http://www.shop-http.ru"_s},
+        {u"shop.ru/http/"_s, u"http://shop.ru/http/"_s},
+        {u"httpshop.ru"_s, u"http://httpshop.ru"_s},
         {QString(), u"http://"_s},
     };
     for (const auto &[typed, saved] : cases)
@@ -358,8 +363,6 @@ TEST(RequestUrl, JoinsWithoutNormalisingAndAcceptsOnlyHttp)
 TEST(AddressCredentials, AUserInfoRunsToTheAtBeforeTheHost)
 {
     std::vector<channeltest::TypedCredentials> cases = channeltest::shopAddressesWithCredentials();
-    const auto &proxies = channeltest::proxyAddressesWithCredentials();
-    cases.insert(cases.end(), proxies.begin(), proxies.end());
     const std::vector<channeltest::TypedCredentials> more{
         {"a user name alone before a port",
          u"http://user@shop.example:8080/a@b"_s,
@@ -403,6 +406,48 @@ TEST(AddressCredentials, AUserInfoRunsToTheAtBeforeTheHost)
         }
         EXPECT_EQ(joinAddressCredentials(split.address, split.userInfo), c.typed);
     }
+    // Those that read more than one way are read as the rule says all the
+    // same: an older file's address is sent so.
+    for (const channeltest::TypedCredentials &c : channeltest::uncertainShopAddresses()) {
+        SCOPED_TRACE(c.label);
+        const AddressCredentials split = splitAddressCredentials(c.typed);
+        EXPECT_EQ(split.address, c.address);
+        EXPECT_EQ(split.userInfo, c.userInfo);
+    }
+    for (const channeltest::TypedCredentials &c : channeltest::proxyAddressesWithCredentials()) {
+        SCOPED_TRACE(c.label);
+        const AddressCredentials split = splitProxyCredentials(c.typed);
+        EXPECT_EQ(split.address, c.address);
+        EXPECT_EQ(split.userInfo, c.userInfo);
+    }
+}
+
+// An address is saved only where it reads one way: every "@" that could end
+// a user name and password but one, and a port that could be a password, make
+// it uncertain.
+TEST(AddressCredentials, OnlyAnAddressThatReadsOneWayIsCertain)
+{
+    for (const channeltest::TypedCredentials &c : channeltest::shopAddressesWithCredentials()) {
+        SCOPED_TRACE(c.label);
+        EXPECT_TRUE(addressSplitIsCertain(c.typed));
+        EXPECT_NO_THROW(requireCertainAddress(c.typed));
+    }
+    for (const channeltest::TypedCredentials &c : channeltest::uncertainShopAddresses()) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(addressSplitIsCertain(c.typed));
+        EXPECT_THROW(requireCertainAddress(c.typed), platform::Failure);
+    }
+    const std::pair<QString, bool> more[] = {
+        {u"http://shop.example"_s, true},
+        {u"http://127.0.0.1:8351/"_s, true},
+        {u"http://[::1]:8351/"_s, true},
+        {u"http://me@mail.example:pw@shop.example/"_s, true},
+        {u"http://shop.example:8080/a@b"_s, false},
+        {QString(), true},
+    };
+    for (const auto &[typed, certain] : more)
+        EXPECT_EQ(addressSplitIsCertain(typed), certain) << typed.toStdString();
+    EXPECT_FALSE(uncertainAddressMessage().contains(u"shop.example"_s));
 }
 
 // The request goes to the host after the credentials, which go with it as
@@ -418,7 +463,9 @@ TEST(AddressCredentials, RequestsAndProxiesUseThemWhole)
             << "the address without them is where the request goes";
         const qsizetype colon = c.userInfo.indexOf(u':');
         EXPECT_EQ(url->userName(), c.userInfo.left(colon));
-        EXPECT_EQ(url->password(), colon < 0 ? QString() : c.userInfo.mid(colon + 1));
+        // A character written as "%40" is sent as the character.
+        EXPECT_EQ(url->password(),
+                  colon < 0 ? QString() : QUrl::fromPercentEncoding(c.userInfo.mid(colon + 1).toUtf8()));
         EXPECT_EQ(*url, *requestUrl(url->toString(QUrl::FullyEncoded), QString()))
             << "what goes on the wire reads back the same";
     }
@@ -427,6 +474,22 @@ TEST(AddressCredentials, RequestsAndProxiesUseThemWhole)
         const ProxySettings proxy = credentialsApart({c.typed, 3128, {}, {}});
         EXPECT_EQ(proxy.host, c.address);
         EXPECT_EQ(proxy.user + (c.secret.isEmpty() ? QString() : u":"_s + proxy.password), c.userInfo);
+        // The dialog's texts come apart the same way; a login or password of
+        // their own stands.
+        ConnectionSettings typed;
+        typed.proxy = c.typed;
+        typed.proxyPasswordUnread = true;
+        const ConnectionSettings apart = proxyCredentialsApart(typed);
+        EXPECT_EQ(apart.proxy, c.address);
+        EXPECT_EQ(apart.proxyLogin, channeltest::proxyLoginOf(c));
+        EXPECT_EQ(apart.proxyPassword, c.secret);
+        EXPECT_EQ(apart.proxyPasswordUnread, c.secret.isEmpty());
+        typed.proxyLogin = u"own"_s;
+        typed.proxyPassword = u"own-pass"_s;
+        const ConnectionSettings own = proxyCredentialsApart(typed);
+        EXPECT_EQ(own.proxy, c.address);
+        EXPECT_EQ(own.proxyLogin, u"own"_s);
+        EXPECT_EQ(own.proxyPassword, u"own-pass"_s);
     }
 }
 

@@ -2,10 +2,14 @@
 // an address were kept apart is mended when the shop is loaded, and one
 // without the proxy's login takes the keyring's.
 #include "Version.h"
+#include "core/base/ProgramIni.h"
 #include "core/channel/ConnectionSettings.h"
 #include "platform/SecretStore.h"
 #include "tests/core/channel/OldSettingsFiles.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,12 @@ channeltest::OldFileStore shopIni(bool keepsPasswords)
         return core::channel::ShopConnectionStore(kShopId, folder, keepsPasswords).load();
     };
     store.keepsPasswords = keepsPasswords;
+    store.proxyLogin = [](const QString &file) {
+        return core::ReadShopIni(QFileInfo(file).path(), u"Connect"_s, core::channel::kProxyLoginKey);
+    };
+    store.withoutProxyLogin = [](const QByteArray &bytes) {
+        return QString::fromUtf8(bytes).remove(QRegularExpression(u"EPLogin=[^\r\n]*\r?\n"_s)).toUtf8();
+    };
     return store;
 }
 

@@ -59,6 +59,11 @@ struct OldFileStore
     // The file's bytes without what the store may add when it mends it (the
     // profile's keyring key); the bytes as they are where it adds nothing.
     std::function<QByteArray(const QByteArray &)> comparable = [](const QByteArray &bytes) { return bytes; };
+    // The proxy's login as the file keeps it, and the file's bytes without it
+    // (a file that had none gets one when a login typed into the proxy's
+    // address is mended).
+    std::function<QString(const QString &file)> proxyLogin;
+    std::function<QByteArray(const QByteArray &)> withoutProxyLogin;
     // The store keeps the passwords (in the keyring, or for the run where none
     // runs): loaded again, the connection has them. A shop that keeps none
     // leaves them to the settings loaded first, as after a save.
@@ -83,9 +88,11 @@ inline std::vector<OldFileCase> oldFileCases()
 }
 
 // A file holding the address or the proxy with a user name and password, with
-// a keyring and without: the connection loaded has them as typed, the file is
-// as it was but for that value, now the address alone, and no file of the
-// test's home holds the password.
+// a keyring and without: the connection loaded has them as typed (the proxy's
+// as its login and password), the file is as it was but for that value, now
+// the address alone, and the proxy's login beside it; no file of the test's
+// home holds the password, and a load at the next start has the login from
+// the file, with or without a keyring.
 inline void expectOldFilesMended(const OldFileStore &store)
 {
     for (const bool keyring : {true, false}) {
@@ -101,17 +108,31 @@ inline void expectOldFilesMended(const OldFileStore &store)
             expected.replace(c.typed.typed.toUtf8(), c.typed.address.toUtf8());
 
             const core::channel::ConnectionSettings loaded = store.load(folder);
-            EXPECT_EQ(loaded.url, url);
-            EXPECT_EQ(loaded.proxy, proxy);
             const QByteArray mended = testsupport::readFile(file);
-            EXPECT_EQ(store.comparable(mended).toStdString(), store.comparable(expected).toStdString());
+            if (c.isProxy) {
+                EXPECT_EQ(loaded.proxy, c.typed.address);
+                EXPECT_EQ(loaded.proxyLogin, proxyLoginOf(c.typed));
+                EXPECT_EQ(loaded.proxyPassword, c.typed.secret);
+                EXPECT_EQ(store.proxyLogin(file), proxyLoginOf(c.typed));
+                EXPECT_EQ(store.comparable(store.withoutProxyLogin(mended)).toStdString(),
+                          store.comparable(store.withoutProxyLogin(expected)).toStdString());
+            } else {
+                EXPECT_EQ(loaded.url, url);
+                EXPECT_EQ(loaded.proxy, proxy);
+                EXPECT_EQ(store.comparable(mended).toStdString(), store.comparable(expected).toStdString());
+            }
             if (!c.typed.secret.isEmpty()) {
                 EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), c.typed.secret));
             }
 
             const core::channel::ConnectionSettings again = store.load(folder);
-            EXPECT_EQ(c.isProxy ? again.proxy : again.url,
-                      store.keepsPasswords ? c.typed.typed : c.typed.address);
+            if (c.isProxy) {
+                EXPECT_EQ(again.proxy, c.typed.address);
+                EXPECT_EQ(again.proxyLogin, proxyLoginOf(c.typed)) << "the login is in the file";
+                EXPECT_EQ(again.proxyPassword, store.keepsPasswords ? c.typed.secret : QString());
+            } else {
+                EXPECT_EQ(again.url, store.keepsPasswords ? c.typed.typed : c.typed.address);
+            }
             EXPECT_EQ(testsupport::readFile(file), mended) << "mended once";
         }
     }

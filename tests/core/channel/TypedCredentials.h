@@ -32,13 +32,12 @@ inline const std::vector<TypedCredentials> &shopAddressesWithCredentials()
          QStringLiteral("Qu?er#y-9")},
         {"'@' in the password and in the query", QStringLiteral("http://u:p@ss-7@shop.example/?x=@"),
          QStringLiteral("http://shop.example/?x=@"), QStringLiteral("u:p@ss-7"), QStringLiteral("p@ss-7")},
-        {"a '/' in the password, an '@' in the path",
-         QStringLiteral("http://user:AD/DR-path@shop.example/a@b"), QStringLiteral("http://shop.example/a@b"),
-         QStringLiteral("user:AD/DR-path"), QStringLiteral("AD/DR-path")},
-        {"'/' and '@' in the password, an '@' in the query",
-         QStringLiteral("https://user:pa/ss@w0rd@shop.example:8443/?mail=a@b"),
-         QStringLiteral("https://shop.example:8443/?mail=a@b"), QStringLiteral("user:pa/ss@w0rd"),
+        {"'/' and '@' in the password", QStringLiteral("https://user:pa/ss@w0rd@shop.example:8443/?mail=x"),
+         QStringLiteral("https://shop.example:8443/?mail=x"), QStringLiteral("user:pa/ss@w0rd"),
          QStringLiteral("pa/ss@w0rd")},
+        {"an '@' written as %40 in the password",
+         QStringLiteral("http://u:p%40x:y/z?#q@shop.example/"), QStringLiteral("http://shop.example/"),
+         QStringLiteral("u:p%40x:y/z?#q"), QStringLiteral("p%40x:y/z?#q")},
         {"a user name alone, an '@' in the path", QStringLiteral("http://user@shop.example/a@b"),
          QStringLiteral("http://shop.example/a@b"), QStringLiteral("user"), QString()},
         {"none, an '@' in the path", QStringLiteral("http://shop.example/a@b"),
@@ -47,18 +46,55 @@ inline const std::vector<TypedCredentials> &shopAddressesWithCredentials()
     return cases;
 }
 
+// Shop addresses that read more than one way: an "@" that may end the user
+// name and password or belong to the password, to the path or the query; a
+// password of digits up to its "/" that reads as a port. No store saves one.
+// `address` and `userInfo` are how the splitter reads them all the same (an
+// address of an older file is sent so), `secret` the part of the password a
+// file would keep if one were saved.
+inline const std::vector<TypedCredentials> &uncertainShopAddresses()
+{
+    static const std::vector<TypedCredentials> cases{
+        {"'@', ':', '/', '?' and '#' in the password", QStringLiteral("http://u:p@x:y/z?#q@shop.example/"),
+         QStringLiteral("http://x:y/z?#q@shop.example/"), QStringLiteral("u:p"), QStringLiteral("x:y/z?#q")},
+        {"an '@' before a '/' in the password", QStringLiteral("http://u:p@s/s-9@shop.example"),
+         QStringLiteral("http://s/s-9@shop.example"), QStringLiteral("u:p"), QStringLiteral("s/s-9")},
+        {"digits alone before the '/' of the password", QStringLiteral("http://u:123/x-8@shop.example"),
+         QStringLiteral("http://u:123/x-8@shop.example"), QString(), QStringLiteral("123/x-8")},
+        {"a '/' in the password, an '@' in the path",
+         QStringLiteral("http://user:AD/DR-path@shop.example/a@b"), QStringLiteral("http://shop.example/a@b"),
+         QStringLiteral("user:AD/DR-path"), QStringLiteral("AD/DR-path")},
+        {"'/' and '@' in the password, an '@' in the query",
+         QStringLiteral("https://user:pa/ss@w0rd@shop.example:8443/?mail=a@b"),
+         QStringLiteral("https://shop.example:8443/?mail=a@b"), QStringLiteral("user:pa/ss@w0rd"),
+         QStringLiteral("pa/ss@w0rd")},
+    };
+    return cases;
+}
+
+// A proxy's address has no path: its last "@" ends the user name and
+// password. The user name is the proxy's login (`userInfo` up to its ":"),
+// kept beside the address; the password goes where passwords go.
 inline const std::vector<TypedCredentials> &proxyAddressesWithCredentials()
 {
     static const std::vector<TypedCredentials> cases{
         {"a '/' in the password", QStringLiteral("user:PX/SECRET@proxy.lan"), QStringLiteral("proxy.lan"),
          QStringLiteral("user:PX/SECRET"), QStringLiteral("PX/SECRET")},
-        {"'?' and '#' in the password", QStringLiteral("user:PX?se#cret@10.0.0.1"),
-         QStringLiteral("10.0.0.1"), QStringLiteral("user:PX?se#cret"), QStringLiteral("PX?se#cret")},
+        {"'/', '?' and '#' in the password", QStringLiteral("h1proxy:Px/pa?ss#42@127.0.0.1"),
+         QStringLiteral("127.0.0.1"), QStringLiteral("h1proxy:Px/pa?ss#42"), QStringLiteral("Px/pa?ss#42")},
         {"'/' and '@' in the password", QStringLiteral("u:PX/se@cret@proxy.lan"), QStringLiteral("proxy.lan"),
          QStringLiteral("u:PX/se@cret"), QStringLiteral("PX/se@cret")},
+        {"'@', ':', '/', '?' and '#' in the password", QStringLiteral("pu:p@x:y/z?#q@127.0.0.1"),
+         QStringLiteral("127.0.0.1"), QStringLiteral("pu:p@x:y/z?#q"), QStringLiteral("p@x:y/z?#q")},
         {"none", QStringLiteral("proxy.lan"), QStringLiteral("proxy.lan"), QString(), QString()},
     };
     return cases;
+}
+
+// The proxy's login that a typed proxy address gives.
+inline QString proxyLoginOf(const TypedCredentials &c)
+{
+    return c.userInfo.section(QLatin1Char(':'), 0, 0);
 }
 
 } // namespace channeltest

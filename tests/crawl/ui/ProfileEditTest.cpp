@@ -6,6 +6,8 @@
 #include "crawl/ui/PriceRowsModel.h"
 #include "crawl/ui/UnitProfileEdit.h"
 #include "platform/Xml.h"
+#include "core/channel/ConnectionSettings.h"
+#include "tests/core/channel/OldSettingsFiles.h"
 #include "tests/core/channel/TypedCredentials.h"
 
 #include <QApplication>
@@ -136,6 +138,8 @@ TEST_F(ProfileEditTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
             responder().reset();
             responder().onModal([&](QDialog *dialog) {
                 testsupport::child<QLineEdit>(dialog, editName)->setText(c.typed);
+                testsupport::child<QLineEdit>(dialog, "EPLogin")->clear();
+                testsupport::child<QLineEdit>(dialog, "EPPass")->clear();
                 click(dialog, "BSave");
             });
             main->BEditClick();
@@ -145,14 +149,43 @@ TEST_F(ProfileEditTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
             }
             EXPECT_TRUE(written.contains((isProxy ? u"proxy=\""_s : u"url=\""_s) + c.address + u'"'))
                 << written.toStdString();
-            QString shown;
+            QStringList shown;
             responder().onModal([&](QDialog *dialog) {
-                shown = testsupport::child<QLineEdit>(dialog, editName)->text();
+                for (const char *name : {editName, "EPLogin", "EPPass"})
+                    shown.append(testsupport::child<QLineEdit>(dialog, name)->text());
                 click(dialog, "BCancel");
             });
             main->BEditClick();
-            EXPECT_EQ(shown, c.typed);
+            // The proxy's login and password show in their own edits.
+            const QStringList expected = isProxy ? QStringList{c.address, channeltest::proxyLoginOf(c), c.secret}
+                                                 : QStringList{c.typed, QString(), QString()};
+            EXPECT_EQ(shown, expected);
         }
+    }
+}
+
+// A shop's address that reads more than one way is not saved: the user is
+// told how to type it, the editor stays open and the store file is as it was.
+TEST_F(ProfileEditTest, AnAddressThatReadsMoreThanOneWayIsNotSaved)
+{
+    writeStore(1);
+    start();
+    for (const channeltest::TypedCredentials &c : channeltest::uncertainShopAddresses()) {
+        SCOPED_TRACE(c.label);
+        const QByteArray before = testsupport::readFile(storePath);
+        responder().reset();
+        bool stayedOpen = false;
+        responder().onModal([&](QDialog *dialog) {
+            testsupport::child<QLineEdit>(dialog, "EUrl")->setText(c.typed);
+            click(dialog, "BSave");
+            stayedOpen = dialog->isVisible();
+            click(dialog, "BCancel");
+        });
+        main->BEditClick();
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(responder().messageTexts(), QStringList{core::channel::uncertainAddressMessage()});
+        EXPECT_EQ(testsupport::readFile(storePath), before);
+        EXPECT_FALSE(channeltest::anyFileHolds(testsupport::homeDir(), c.secret));
     }
 }
 

@@ -200,6 +200,39 @@ TEST_F(ConnectParam, EnterSaves)
     EXPECT_EQ(ini(u"ShopUrl"_s), u"http://b.ru"_s);
 }
 
+// "http://" goes before an address that does not begin with a scheme, also
+// where "http" stands elsewhere in it; one that has a scheme stays as typed.
+TEST_F(ConnectParam, SavingPutsHttpBeforeAnAddressWithoutAScheme)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"www.shop-http.ru"_s, u"http://www.shop-http.ru"_s},
+        {u"HTTPS://Shop.ru/"_s, u"HTTPS://Shop.ru/"_s},
+    };
+    for (const auto &[typed, saved] : cases) {
+        type({typed, QString(), QString(), QString(), QString(), QString(), {}});
+        button(dialog, "BSave")->click();
+        EXPECT_EQ(ini(u"ShopUrl"_s), saved);
+        EXPECT_EQ(edit(dialog, "EURL")->text(), saved);
+    }
+}
+
+// A shop's address that reads more than one way is not saved: the user is
+// told to type the password apart, nothing is written, the dialog stays.
+TEST_F(ConnectParam, AnAddressThatReadsMoreThanOneWayIsNotSaved)
+{
+    for (const channeltest::TypedCredentials &c : channeltest::uncertainShopAddresses()) {
+        SCOPED_TRACE(c.label);
+        testsupport::responder().reset();
+        dialog.show();
+        type({c.typed, u"p"_s, QString(), QString(), QString(), QString(), {}});
+        button(dialog, "BSave")->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{core::channel::uncertainAddressMessage()});
+        EXPECT_EQ(ini(u"ShopUrl"_s), u"<none>"_s);
+        EXPECT_FALSE(channeltest::anyFileHolds(testsupport::homeDir(), c.secret));
+    }
+}
+
 TEST_F(ConnectParam, AnUnavailableKeyringIsReportedAndNothingGoesToAFile)
 {
     platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
@@ -250,7 +283,15 @@ TEST_F(ConnectParam, APasswordWithSlashQueryOrHashInAnAddressReachesNoFile)
             core::TFConnectParam reopened;
             reopened.setShop({.id = 9, .folder = folder, .savePassword = true});
             reopened.LoadShopSettings();
-            EXPECT_EQ(edit(reopened, isProxy ? "EProxy" : "EURL")->text(), c.typed) << "this run keeps them";
+            if (isProxy) {
+                // The login is kept beside the address, only the password held back.
+                EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, u"EPLogin"_s), channeltest::proxyLoginOf(c));
+                EXPECT_EQ(edit(reopened, "EProxy")->text(), c.address);
+                EXPECT_EQ(edit(reopened, "EPLogin")->text(), channeltest::proxyLoginOf(c));
+                EXPECT_EQ(edit(reopened, "EPPass")->text(), c.secret) << "this run keeps it";
+            } else {
+                EXPECT_EQ(edit(reopened, "EURL")->text(), c.typed) << "this run keeps them";
+            }
         }
     }
 }
@@ -567,6 +608,53 @@ TEST_F(RefusedPassword, IsForgottenAndAskedAgainAtTheNextRequest)
     }
 }
 
+// The proxy refused its login and password (a 407): its password is
+// forgotten wherever it was kept, and the next request asks for it instead of
+// sending the refused one again; the answer serves the rest of the run.
+TEST_F(RefusedPassword, AProxysRefusedPasswordIsForgottenAndAskedAgain)
+{
+    testsupport::StandInOptions options;
+    options.proxyUser = u"pu"_s;
+    options.proxyPassword = u"proxy-right"_s;
+    testsupport::StandIn proxy(options);
+    ASSERT_TRUE(proxy.isRunning());
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring ? "keyring" : "no keyring");
+        auto owned = std::make_unique<platform::MemorySecretStore>(keyring);
+        platform::MemorySecretStore *store = owned.get();
+        platform::setSecretStore(std::move(owned));
+        const QString shopDir = testsupport::freshDir(u"proxy-refused"_s);
+        core::TFConnectParam dialog;
+        dialog.setShop({.id = 8, .folder = shopDir, .name = u"Лавка"_s, .savePassword = true});
+        dialog.serveChannel(*requestChannel);
+        dialog.show();
+        dialog.setSettings({standIn().baseUrl(), u"secret"_s, u"127.0.0.1"_s, QString::number(proxy.port()),
+                            u"pu"_s, u"proxy-wrong"_s, {}});
+        button(dialog, "BSave")->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        const QString key = QString::fromLatin1(vb::kVersionText) + u"/Shop8/ProxyPass"_s;
+        responder().reset();
+        proxy.reset();
+
+        core::channel::Request echo = request(u"ECHO"_s);
+        echo.fields.values = u"through"_s;
+        EXPECT_EQ(send(echo).errorCode, u"ProxyRefused"_s);
+        EXPECT_TRUE(edit(dialog, "EPPass")->text().isEmpty());
+        EXPECT_TRUE(dialog.settings().proxyPasswordUnread);
+        EXPECT_FALSE(platform::secretStore().read(key).has_value()) << "neither the keyring nor the run keeps it";
+        if (keyring) {
+            EXPECT_FALSE(store->read(key).has_value());
+        }
+
+        answerPrompt(u"proxy-right"_s);
+        EXPECT_TRUE(send(echo).ok());
+        EXPECT_TRUE(send(echo).ok());
+        EXPECT_EQ(responder().modals().size(), 1) << responder().describe().toStdString();
+        EXPECT_EQ(edit(dialog, "EPPass")->text(), u"proxy-right"_s);
+        dialog.hide();
+    }
+}
+
 // A user name and password typed into the proxy's address are the proxy's
 // credentials: they reach the proxy, and neither Shop.ini, nor any other file,
 // nor the request log, nor a failure's message shows them.
@@ -630,11 +718,15 @@ TEST_F(RefusedPassword, ProxyCredentialsTypedIntoItsAddressStayOutOfFilesLogsAnd
         EXPECT_FALSE(anyFileHolds(platform::Paths::userDir(), secret));
         EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), secret));
 
-        // The shop opened again in this run finds the proxy as typed.
+        // The shop opened again in this run finds the proxy with its login
+        // and password, each in its own edit: the login kept in Shop.ini.
+        EXPECT_EQ(core::ReadShopIni(shopDir, u"Connect"_s, u"EPLogin"_s), u"pu"_s);
         core::TFConnectParam reopened;
         reopened.setShop({.id = 7, .folder = shopDir, .savePassword = true});
         reopened.LoadShopSettings();
-        EXPECT_EQ(edit(reopened, "EProxy")->text(), typedProxy);
+        EXPECT_EQ(edit(reopened, "EProxy")->text(), u"127.0.0.1"_s);
+        EXPECT_EQ(edit(reopened, "EPLogin")->text(), u"pu"_s);
+        EXPECT_EQ(edit(reopened, "EPPass")->text(), secret);
         view->hide();
     }
 }
