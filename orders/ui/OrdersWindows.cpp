@@ -5,14 +5,15 @@
 #include "orders/ui/CheckoutWindows.h"
 #include "orders/ui/archive/ArchiveOrderActions.h"
 #include "orders/ui/archive/ArchiveOrderGrid.h"
-#include "orders/ui/archive/ArchiveWindows.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/customers/CustomerWindows.h"
 #include "orders/ui/editor/EditorWindows.h"
 #include "orders/ui/managers/CustomerSetupWindows.h"
 #include "orders/ui/reports/ReportWindows.h"
 #include "orders/ui/search/SearchWindows.h"
+#include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -20,6 +21,39 @@
 using namespace Qt::StringLiterals;
 
 namespace orders {
+namespace {
+
+// The order file's panel with the actions of the windows it opens: the draft
+// actions and the order editor, the reports, the order search. They are
+// attached here, above the archive's folder, because each of them includes
+// the panel's header; the archive's own files include none of theirs.
+void attachOrderWindows(ArchiveOrdersView &view)
+{
+    attachDraftActions(view);
+    attachReportActions(view);
+    attachOrderSearch(view);
+}
+
+// The order file ("Картотека заказов", F10) in Vendbase's main window: the
+// program's kept window, made on first use.
+void bindArchiveWindows(core::MainWindowBinder &binder)
+{
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AArchiveOrders", [&binder, &kept] {
+        const core::StorefrontServices storefront = binder.storefront();
+        if (!storefront.isSet())
+            throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
+        TFArchiveOrders *window = kept.get<TFArchiveOrders>([&](QWidget *owner) {
+            auto *made = new TFArchiveOrders(owner, kept, binder.listWindowHost(), storefront);
+            attachOrderWindows(*made->view());
+            return made;
+        });
+        window->setShop(binder.openShop());
+        platform::Messages::runModal(window);
+    });
+}
+
+} // namespace
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
@@ -49,9 +83,7 @@ public:
         : m_view(new ArchiveOrdersView(parent, kept, core::ListWindowHost{}, storefront))
     {
         m_view->setGoodsPicker(std::move(goodsPicker));
-        attachDraftActions(*m_view);
-        attachReportActions(*m_view);
-        attachOrderSearch(*m_view);
+        attachOrderWindows(*m_view);
     }
 
     QWidget *widget() const override { return m_view; }

@@ -73,6 +73,21 @@ inline bool addDraftsToSend(const QSqlDatabase &db, const QStringList &codes)
     return true;
 }
 
+// The id of the draft of this code.
+inline qint64 draftId(const QSqlDatabase &db, const QString &code)
+{
+    return firstValueOf(db, QStringLiteral("SELECT id FROM draft_order WHERE code = ?"), {code}).toLongLong();
+}
+
+// One line of these goods in the draft of this code.
+inline bool addDraftLine(const QSqlDatabase &db, const QString &code, qint64 goodsId)
+{
+    return run(db,
+               QStringLiteral("INSERT INTO draft_basket (order_id, store_id, name, how) "
+                              "SELECT id, ?, 'Чай', 1 FROM draft_order WHERE code = ?"),
+               {goodsId, code});
+}
+
 inline QStringList draftCodes(const QSqlDatabase &db)
 {
     return firstColumnOf(db, QStringLiteral("SELECT code FROM draft_order"));

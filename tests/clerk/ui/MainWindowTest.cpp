@@ -246,6 +246,42 @@ TEST_F(DeskMainWindow, DeleteActsOnlyOnTheLocalTabsAndAnEmptyListOffersOnlyRefre
         << "a main window has no close button";
 }
 
+// Fault guarded against: a double click on the goods of an order that has
+// none opened the order editor as "Редактировать заказ" does; it edits the
+// order only from a line of its goods.
+TEST_F(DeskMainWindow, ADoubleClickOnTheGoodsEditsTheOrderOnlyWhenItHasLines)
+{
+    start();
+    ASSERT_TRUE(desktablerows::addDraftsToSend(db(), {u"D-empty"_s, u"D-lines"_s}));
+    ASSERT_TRUE(desktablerows::addDraftLine(db(), u"D-lines"_s, 4711));
+    tabs()->setCurrentIndex(1); // "Заказы на отправку"
+    auto *orders = testsupport::child<core::DataGrid>(main.get(), "DBOrders");
+    auto *goods = testsupport::child<core::DataGrid>(main.get(), "DBGoods");
+    struct Case
+    {
+        QString code;
+        int lines;
+        QStringList opened;
+    };
+    for (const Case &c : {Case{u"D-empty"_s, 0, {}}, Case{u"D-lines"_s, 1, {u"TFOrderEdit"_s}}}) {
+        SCOPED_TRACE(c.code.toStdString());
+        responder().reset();
+        ASSERT_TRUE(orders->setCurrentKey(desktablerows::draftId(db(), c.code)));
+        ASSERT_EQ(goods->gridModel()->rowCount(), c.lines);
+        ASSERT_TRUE(main->action(u"ACopyOrder"_s)->isEnabled()) << "the order could be edited";
+        // Where the first line stands, or would stand, beside the frozen code.
+        const QPoint firstLine(goods->columnViewportPosition(1) + 4, 4);
+        // A user's double click: the press and release of the first click come first.
+        QTest::mouseClick(goods->viewport(), Qt::LeftButton, {}, firstLine);
+        QTest::mouseDClick(goods->viewport(), Qt::LeftButton, {}, firstLine);
+        QStringList opened;
+        for (const testsupport::RecordedModal &modal : responder().modals())
+            opened << modal.objectName;
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(responder().messageTexts(), QStringList{});
+    }
+}
+
 TEST_F(DeskMainWindow, TheFunctionKeysReachTheirActionsAndEscClosesNothing)
 {
     start();

@@ -8,6 +8,8 @@
 
 #include "core/shopdb/ShopDatabase.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "orders/ui/OrdersWindows.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/KeptWindow.h"
@@ -541,6 +543,71 @@ TEST_F(ArchiveOrders, TheExportWritesTheFilteredListAfterAskingToReplaceAFile)
     EXPECT_TRUE(bytes.startsWith("<KX5 version=\"2.1\""));
     EXPECT_EQ(bytes.count("<Order "), 1);
     EXPECT_TRUE(bytes.contains("code=\"K-2\""));
+}
+
+// Vendbase's main window reduced to what the orders subsystem binds into it:
+// the order file is opened as "Картотека заказов" (F10) opens it.
+class OrdersHost : public QWidget, public core::MainWindowBinder
+{
+public:
+    void bind(QStringView name, std::function<void()> handler) override
+    {
+        actions[name.toString()] = std::move(handler);
+    }
+    void setSectionArea(const core::SectionAreaWidgets &) override {}
+    void setHook(core::MainHook, std::function<void()>) override {}
+    QWidget *ownerWindow() override { return this; }
+    const core::OpenShop &openShop() const override { return shop; }
+    core::StorefrontServices storefront() override { return services; }
+
+    core::OpenShop shop;
+    core::StorefrontServices services;
+    std::map<QString, std::function<void()>> actions;
+};
+
+// Fault guarded against: a double click on the goods of an order that has
+// none opened the order editor; it edits the order (an edit copy of a placed
+// one) only from a line of its goods.
+TEST_F(ArchiveOrders, ADoubleClickOnTheGoodsEditsTheOrderOnlyWhenItHasLines)
+{
+    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
+    ASSERT_TRUE(placedOrder(db, 2, 0, 1, u"2024-05-02 10:00:00"_s));
+    ASSERT_TRUE(insertRow(db, u"archive_basket"_s, {{u"id"_s, 10}, {u"order_id"_s, 2}, {u"store_id"_s, 7}}));
+    OrdersHost host;
+    host.shop = shop;
+    host.services = services(menu.get());
+    orders::bindMainWindow(host);
+    ASSERT_TRUE(host.actions.contains(u"AArchiveOrders"_s));
+
+    struct Case
+    {
+        qint64 order;
+        int lines;
+        QStringList editors;
+    };
+    responder().onModal([&](QDialog *file) {
+        auto *list = testsupport::child<core::DataGrid>(file, "DBOrders");
+        auto *goods = testsupport::child<core::DataGrid>(file, "DBGoods");
+        for (const Case &c : {Case{1, 0, {}}, Case{2, 1, {u"TFOrderEdit"_s}}}) {
+            SCOPED_TRACE(c.order);
+            ASSERT_TRUE(list->setCurrentKey(c.order));
+            ASSERT_EQ(goods->gridModel()->rowCount(), c.lines);
+            const qsizetype before = responder().modals().size();
+            // Where the first line stands, or would stand, beside the frozen
+            // code; the press and release of the first click come first.
+            const QPoint firstLine(goods->columnViewportPosition(1) + 4, 4);
+            QTest::mouseClick(goods->viewport(), Qt::LeftButton, {}, firstLine);
+            QTest::mouseDClick(goods->viewport(), Qt::LeftButton, {}, firstLine);
+            QStringList opened;
+            for (const testsupport::RecordedModal &modal : responder().modals().mid(before))
+                opened << modal.objectName;
+            EXPECT_EQ(opened, c.editors);
+        }
+        file->reject();
+    });
+    host.actions[u"AArchiveOrders"_s]();
+    EXPECT_TRUE(responder().scriptUsed());
+    EXPECT_EQ(responder().messageTexts(), QStringList{});
 }
 
 } // namespace
