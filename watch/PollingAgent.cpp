@@ -66,6 +66,7 @@ void PollingAgent::leaveShop()
     m_statTimer->stop();
     m_logTimer->stop();
     m_shopChangePending = false;
+    release();
 }
 
 void PollingAgent::watchFrom(const ShopWatchSettings &settings, const QDateTime &now)
@@ -84,11 +85,25 @@ void PollingAgent::applySettings(const ShopWatchSettings &settings)
 
 void PollingAgent::startPolls()
 {
-    m_held = false;
+    armPolls();
+    release();
+}
+
+void PollingAgent::armPolls()
+{
     m_statTimer->start(m_statInterval * 1000);
     m_logTimer->start(m_logInterval * 1000);
     m_statCountdown = m_statInterval;
     m_logCountdown = m_logInterval;
+}
+
+void PollingAgent::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_holdCause.clear();
+    emit pollsHeldChanged();
 }
 
 void PollingAgent::refreshSoon()
@@ -105,25 +120,32 @@ void PollingAgent::reloadStatisticsSoon()
     m_statTimer->setInterval(kPollRetrySeconds * 1000);
 }
 
-void PollingAgent::holdPolls()
+void PollingAgent::holdPolls(const QString &cause)
 {
-    m_held = true;
     m_statTimer->stop();
     m_logTimer->stop();
+    m_held = true;
+    m_holdCause = cause;
+    emit pollsHeldChanged();
 }
 
 bool PollingAgent::resumePolls()
 {
     if (!m_held || !hasShop())
         return false;
-    startPolls();
+    // Armed before the news goes out, so that the countdowns shown are the new ones.
+    armPolls();
     refreshSoon();
+    release();
     return true;
 }
 
 bool PollingAgent::beginPoll(Poll poll)
 {
-    if (m_state == State::Ended)
+    // A tick that comes while the polls are held (a timer armed before the
+    // hold) neither polls nor arms a retry: a password question cancelled a
+    // moment ago is not asked again by the other poll.
+    if (m_state == State::Ended || m_held)
         return false;
     if (busy()) {
         countdownOf(poll) = kPollRetrySeconds;
@@ -165,9 +187,8 @@ void PollingAgent::logLoaded(const QDateTime &end, int diffSeconds)
 void PollingAgent::loadHistory(const QDateTime &from)
 {
     m_logFrom = from;
-    m_logCountdown = kPollRetrySeconds;
-    m_logTimer->start(kPollRetrySeconds * 1000);
     m_historyWaiting = true;
+    logSoon();
 }
 
 bool PollingAgent::loadingHistory() const
@@ -178,8 +199,15 @@ bool PollingAgent::loadingHistory() const
 void PollingAgent::restartLog(const QDateTime &now)
 {
     m_logFrom = now;
+    logSoon();
+}
+
+void PollingAgent::logSoon()
+{
     m_logCountdown = kPollRetrySeconds;
-    m_logTimer->start(kPollRetrySeconds * 1000);
+    // Held polls wait for the user: the period is loaded when they go on.
+    if (!m_held)
+        m_logTimer->start(kPollRetrySeconds * 1000);
 }
 
 void PollingAgent::end()

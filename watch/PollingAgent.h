@@ -17,7 +17,8 @@
 // Beside the state, what waits: a shop change or "Закрыть" given during a poll
 // (the shop change is made by the next polling tick after the poll, "Закрыть"
 // by the next tick of the main timer), a past period chosen for the next
-// visitor-log poll, and polls held because the storefront refused the password.
+// visitor-log poll, and polls held because the storefront or the proxy
+// refused the password or none was given.
 
 #include "watch/WatchSettings.h"
 
@@ -76,7 +77,8 @@ public:
     // A shop change asked for while a poll runs waits for it.
     void changeShopAfterPoll() { m_shopChangePending = true; }
     bool shopChangePending() const { return m_shopChangePending; }
-    // A shop change begins (no poll runs): both polls stop, nothing waits.
+    // A shop change begins (no poll runs): both polls stop, nothing waits,
+    // and polls held for the shop left are held no longer.
     void leaveShop();
     // The shop now watched.
     void setShop(const WatchedShop &shop) { m_shop = shop; }
@@ -89,23 +91,31 @@ public:
 
     // --- Both polls.
     // Both timers run at their intervals, the countdowns from there; polls
-    // held for a password go on.
+    // held go on.
     void startPolls();
     // Both polls come within kPollRetrySeconds ("Досрочное обновление данных").
     void refreshSoon();
     // The statistics poll comes within kPollRetrySeconds.
     void reloadStatisticsSoon();
-    // The storefront refused the password (or none was given): both timers
-    // stop, and no poll ends by arming its timer again.
-    void holdPolls();
+    // The storefront or the proxy refused the password, or none was given
+    // when asked for: both timers stop, no poll begins and none ends by
+    // arming its timer again, so nothing asks again until the user says so.
+    // `cause` is the request's result word (core::channel::kWrongPassword,
+    // kPasswordMissing, kProxyRefused, kProxyPasswordMissing).
+    void holdPolls(const QString &cause);
     bool pollsHeld() const { return m_held; }
-    // The connection dialog was saved: polls held go on, coming soon. False
-    // when none were held or no shop is watched.
+    // Why the polls are held; empty when they are not.
+    const QString &holdCause() const { return m_holdCause; }
+    // The user asked for the polls ("Досрочное обновление данных", or the
+    // connection dialog saved): polls held go on, coming within
+    // kPollRetrySeconds, and the first of them asks for a password still
+    // missing. False when none were held or no shop is watched.
     bool resumePolls();
 
     // A polling tick. False while another poll is under way: the tick is
-    // tried again in kPollRetrySeconds (and false once the work has ended).
-    // True: the poll begins, its timer stopped until endPoll().
+    // tried again in kPollRetrySeconds (and false, arming nothing, while the
+    // polls are held or once the work has ended). True: the poll begins, its
+    // timer stopped until endPoll().
     bool beginPoll(Poll poll);
     // The poll ended, whatever its outcome: its timer runs again at its
     // interval (unless the polls are held), a past period loaded is done.
@@ -124,11 +134,12 @@ public:
     void logLoaded(const QDateTime &end, int diffSeconds);
     int diffSeconds() const { return m_diffSeconds; }
     // A past period from `from` is loaded by the next visitor-log poll, which
-    // comes within kPollRetrySeconds.
+    // comes within kPollRetrySeconds (or when held polls go on).
     void loadHistory(const QDateTime &from);
     // True from the choice of a past period to the end of the poll that loads it.
     bool loadingHistory() const;
-    // "Очистить": the log starts again from `now`, the next poll comes soon.
+    // "Очистить": the log starts again from `now`, the next poll comes soon
+    // (or when held polls go on).
     void restartLog(const QDateTime &now);
     int timePlus() const { return m_timePlus; }
     // The clock correction as corrected and stored.
@@ -141,7 +152,18 @@ public:
     // The work ends: no timer runs, nothing waits.
     void end();
 
+signals:
+    // The polls were held, or held polls went on (pollsHeld(), holdCause()).
+    void pollsHeldChanged();
+
 private:
+    // Both timers run at their intervals, the countdowns from there.
+    void armPolls();
+    // The polls are held no longer (nothing is armed).
+    void release();
+    // The visitor-log poll comes within kPollRetrySeconds, unless held.
+    void logSoon();
+
     int &countdownOf(Poll poll);
 
     QTimer *m_mainTimer;
@@ -154,6 +176,7 @@ private:
     bool m_shopChangePending = false;
     bool m_closePending = false;
     bool m_held = false;
+    QString m_holdCause;
     bool m_historyWaiting = false; // a past period waits for the next visitor-log poll
 
     int m_statInterval = kDefaultStatInterval;

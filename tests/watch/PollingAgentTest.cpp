@@ -3,6 +3,9 @@
 // the past period of the visitor log, the countdowns.
 #include "watch/PollingAgent.h"
 
+#include "core/channel/ChannelPolicy.h"
+
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -119,25 +122,53 @@ TEST_F(Agent, CloseGivenDuringAPollWaitsForItsEndAndEndingStopsEverything)
 
 TEST_F(Agent, PollsHeldForAPasswordStayStoppedUntilResumed)
 {
+    QSignalSpy changed(&agent, &PollingAgent::pollsHeldChanged);
     ASSERT_TRUE(agent.beginPoll(Poll::Statistics));
-    agent.holdPolls(); // the reply refused the password
+    // The other poll's tick meanwhile is put off, its retry armed.
+    EXPECT_FALSE(agent.beginPoll(Poll::Log));
+    EXPECT_TRUE(running(Poll::Log));
+    agent.holdPolls(core::channel::kWrongPassword); // the reply refused the password
     agent.endPoll(Poll::Statistics);
     EXPECT_TRUE(agent.pollsHeld());
+    EXPECT_EQ(agent.holdCause(), u"WrongPassword"_s);
+    EXPECT_EQ(changed.size(), 1);
     EXPECT_FALSE(running(Poll::Statistics)) << "the poll's end does not arm it again";
+    EXPECT_FALSE(running(Poll::Log)) << "nor does the retry stay armed";
+
+    // Nothing polls by itself while held: no tick, no retry, no period chosen.
+    EXPECT_FALSE(agent.beginPoll(Poll::Log));
     EXPECT_FALSE(running(Poll::Log));
+    const QDateTime from = kNow.addSecs(-3600);
+    agent.loadHistory(from);
+    agent.restartLog(kNow);
+    agent.loadHistory(from);
+    EXPECT_FALSE(running(Poll::Log));
+    EXPECT_EQ(agent.state(), State::Idle);
 
     ASSERT_TRUE(agent.resumePolls());
     EXPECT_FALSE(agent.pollsHeld());
+    EXPECT_EQ(agent.holdCause(), QString());
+    EXPECT_EQ(changed.size(), 2);
     for (Poll poll : {Poll::Statistics, Poll::Log}) {
         EXPECT_TRUE(running(poll));
         EXPECT_EQ(intervalMs(poll), 3000);
         EXPECT_EQ(agent.countdown(poll), 3);
     }
     EXPECT_FALSE(agent.resumePolls()) << "nothing was held";
+    ASSERT_TRUE(agent.beginPoll(Poll::Log));
+    EXPECT_EQ(agent.state(), State::LoadingHistory) << "the period chosen while held is loaded now";
+    EXPECT_EQ(agent.logFrom(), from);
+    agent.endPoll(Poll::Log);
+
+    // A shop left is held no longer.
+    agent.holdPolls(core::channel::kProxyRefused);
+    agent.leaveShop();
+    EXPECT_FALSE(agent.pollsHeld());
+    EXPECT_EQ(changed.size(), 4);
 
     PollingAgent unwatched;
     unwatched.start();
-    unwatched.holdPolls();
+    unwatched.holdPolls(core::channel::kPasswordMissing);
     EXPECT_FALSE(unwatched.resumePolls()) << "no shop, no polls";
     EXPECT_FALSE(unwatched.timer(Poll::Log)->isActive());
 }

@@ -95,6 +95,9 @@ StatPage::StatPage(const WatchContext &context, QWidget *parent) : QWidget(paren
 
     connect(m_reload, &QAction::triggered, this, &StatPage::AStatReloadExecute);
     new ReportActions(m_context, m_reports, designs, this);
+    // No shop is watched yet, so no data is loaded: each report is offered
+    // once its kind's data has arrived.
+    disableReports();
 }
 
 void StatPage::setKinds(const QList<bool> &ticked)

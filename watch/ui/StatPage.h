@@ -38,7 +38,8 @@ public:
     void setKinds(const QList<bool> &ticked);
     QList<bool> kinds() const;
 
-    // Each kind's report waits until its data has arrived.
+    // Each kind's report waits until its data has arrived (so from the start,
+    // and again from each choice of a shop).
     void disableReports();
 
     // A group box ticks or clears every kind of its group; a kind ticks its

@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabBar>
@@ -86,6 +87,7 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, platform::So
     // A password saved in the dialog ends polls held for a refused one.
     connect(connectParam(), &core::TFConnectParam::proxySettingsChanged, this,
             [this] { m_agent->resumePolls(); });
+    connect(m_agent, &watch::PollingAgent::pollsHeldChanged, this, &TFMain::showPollState);
     // Tray programs: a failure goes to the tray while the window is hidden.
     m_frame->channel().policy().showInTray = [this](const QString &title, const QString &message) {
         if (m_announcer->isShowing())
@@ -142,6 +144,17 @@ void TFMain::buildWindow()
     m_shopBox = new watch::ShopBox(central);
     connect(m_shopBox, &watch::ShopBox::activated, this, &TFMain::CBShopChange);
 
+    // While the polls are held the window says why and what to do, where the
+    // countdowns would otherwise stand still.
+    m_heldNote = new QLabel(central);
+    m_heldNote->setObjectName(u"LPollsHeld"_s);
+    m_heldNote->setTextFormat(Qt::PlainText);
+    m_heldNote->setWordWrap(true);
+    QPalette notePalette = m_heldNote->palette();
+    notePalette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+    m_heldNote->setPalette(notePalette);
+    m_heldNote->hide();
+
     m_pages = new QTabWidget(central);
     m_pages->setObjectName(u"PCMain"_s);
     m_logPage = new watch::LogPage(*m_context, m_pages);
@@ -162,6 +175,7 @@ void TFMain::buildWindow()
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_shopBox);
+    layout->addWidget(m_heldNote);
     layout->addWidget(m_pages, 1);
     layout->addWidget(footer);
     setCentralWidget(central);
@@ -268,14 +282,29 @@ void TFMain::TMainTimerTimer()
         if (m_shopBox->choose(watch::readDefaultShopId()))
             CBShopChange();
     }
-    if (m_agent->countDown(watch::Poll::Statistics))
-        m_pages->setTabText(
-            m_pages->indexOf(m_statPage),
-            watch::countdownCaption(u"Статистика "_s, m_agent->countdown(watch::Poll::Statistics)));
-    if (m_agent->countDown(watch::Poll::Log))
-        m_pages->setTabText(
-            m_pages->indexOf(m_logPage),
-            watch::countdownCaption(u"Журнал событий "_s, m_agent->countdown(watch::Poll::Log)));
+    for (const watch::Poll poll : {watch::Poll::Statistics, watch::Poll::Log}) {
+        if (m_agent->countDown(poll))
+            showCountdown(poll);
+    }
+}
+
+void TFMain::showCountdown(watch::Poll poll)
+{
+    const bool statistics = poll == watch::Poll::Statistics;
+    const QString caption = statistics ? u"Статистика "_s : u"Журнал событий "_s;
+    // Held polls count down to nothing: the captions are the pages' names.
+    const int page = statistics ? m_pages->indexOf(m_statPage) : m_pages->indexOf(m_logPage);
+    m_pages->setTabText(
+        page, m_agent->pollsHeld() ? caption : watch::countdownCaption(caption, m_agent->countdown(poll)));
+}
+
+void TFMain::showPollState()
+{
+    const bool held = m_agent->pollsHeld();
+    m_heldNote->setText(held ? watch::heldPollsNote(m_agent->holdCause()) : QString());
+    m_heldNote->setVisible(held);
+    for (const watch::Poll poll : {watch::Poll::Statistics, watch::Poll::Log})
+        showCountdown(poll);
 }
 
 void TFMain::TTimeStatTimer()
@@ -337,9 +366,10 @@ void TFMain::selectShop(int id)
     m_agent->setShop({entry->id, entry->path, entry->name, entry->passSave});
     const watch::WatchedShop &watched = m_agent->shop();
 
+    // The reports of the shop left go first, whether or not the new cache opens.
+    m_statPage->disableReports();
     if (!platform::guarded(this, [&] { m_cache->recreate(watched.folder); }))
         return;
-    m_statPage->disableReports();
 
     // The watched shop's connection, read afresh: a shop that keeps no
     // passwords gets empty ones, never the previous shop's; its proxy reaches
@@ -367,10 +397,11 @@ void TFMain::selectShop(int id)
     // A password the keyring cannot give is asked for now, once, not by
     // every poll; without it the shop is not polled.
     if (!connectParam()->askPassword()) {
-        m_agent->holdPolls();
         // The storefront's password is asked first: when it is at hand now,
         // the question left unanswered was the proxy's.
         const bool proxyUnanswered = !connectParam()->settings().passwordUnread;
+        m_agent->holdPolls(proxyUnanswered ? core::channel::kProxyPasswordMissing
+                                           : core::channel::kPasswordMissing);
         platform::Messages::warning(
             this,
             proxyUnanswered ? u"Пароль прокси-сервера не введен, магазин не опрашивается. Пароль задается в группе "
@@ -458,7 +489,10 @@ void TFMain::AEditOptionsExecute()
 
 void TFMain::ATimeRefreshExecute()
 {
-    m_agent->refreshSoon();
+    // Polls held for a password go on: the first of them asks for it (the
+    // channel's password question), and a refusal or a Cancel holds them again.
+    if (!m_agent->resumePolls())
+        m_agent->refreshSoon();
 }
 
 void TFMain::closeEvent(QCloseEvent *event)

@@ -16,7 +16,9 @@
 // program's frame (core::ProgramFrame over that object: the connection dialog,
 // the request channel, the request log and the about box), then its pieces. The first showing runs
 // AInitExecute; the one-second main timer then hides the window (when so set) and chooses the shop chosen
-// last; the two polling timers count down to the next requests.
+// last; the two polling timers count down to the next requests. While the polls are held for a password
+// (watch::holdPollsOn), a note under the shop box says why and what to do, and the page captions lose
+// their countdowns; "Досрочное обновление данных" resumes them.
 //
 // Without a system tray, "Спрятать" minimises the window and the window counts
 // as showing (failures in boxes, no balloons), so nothing becomes unreachable.
@@ -28,6 +30,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolButton;
@@ -56,6 +59,7 @@ class StatPage;
 class TFOptions;
 struct WatchContext;
 struct WatchOptions;
+enum class Poll;
 } // namespace watch
 
 namespace watch {
@@ -123,6 +127,10 @@ private:
     void selectShop(int id);
     // A polling tick's turn at a shop change that waits for a poll.
     void repeatShopChange();
+    // The poll's page caption: its countdown, or its bare name while held.
+    void showCountdown(watch::Poll poll);
+    // The note on held polls and both captions, as the polling state says.
+    void showPollState();
     void placeWindows();
 
     platform::TrayService *m_tray;
@@ -137,6 +145,7 @@ private:
 
     std::function<QDateTime()> m_now;
     watch::ShopBox *m_shopBox = nullptr;
+    QLabel *m_heldNote = nullptr;
     QTabWidget *m_pages = nullptr;
     watch::LogPage *m_logPage = nullptr;
     watch::StatPage *m_statPage = nullptr;

@@ -16,13 +16,33 @@ QString programTitle()
 
 bool holdPollsOn(PollingAgent &agent, const core::channel::Reply &reply)
 {
-    if (reply.errorCode != core::channel::kWrongPassword &&
-        reply.errorCode != core::channel::kPasswordMissing)
+    using namespace core::channel;
+    if (reply.errorCode != kWrongPassword && reply.errorCode != kPasswordMissing &&
+        reply.errorCode != kProxyRefused && reply.errorCode != kProxyPasswordMissing)
         return false;
-    // One refusal is enough: asking again every few seconds would only
-    // repeat the same box over the connection dialog the user needs.
-    agent.holdPolls();
+    // One refusal is enough: asking again every few seconds, or at each tick
+    // of a tray program nobody may be watching, would only repeat the same
+    // question or box. The user asks for the next try.
+    agent.holdPolls(reply.errorCode);
     return true;
+}
+
+QString heldPollsNote(const QString &cause)
+{
+    using namespace core::channel;
+    const bool proxy = cause == kProxyRefused || cause == kProxyPasswordMissing;
+    QString why;
+    if (cause == kWrongPassword)
+        why = u"неверный пароль"_s;
+    else if (cause == kProxyRefused)
+        why = u"прокси-сервер не принял логин и пароль"_s;
+    else if (cause == kProxyPasswordMissing)
+        why = u"пароль прокси-сервера не введен"_s;
+    else
+        why = u"пароль не введен"_s;
+    return u"Опрос остановлен: "_s + why +
+           u". Нажмите кнопку \"Досрочное обновление данных\" (справа от списка магазинов) и введите пароль"_s +
+           (proxy ? u" прокси-сервера."_s : u"."_s);
 }
 
 } // namespace watch

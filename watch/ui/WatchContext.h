@@ -42,8 +42,15 @@ struct WatchContext
 // The program's name and version: the caption of the main window and of its reports.
 QString programTitle();
 
-// A poll whose reply says the password is wrong or missing holds the polls
-// (true); saving the connection dialog resumes them.
+// A poll whose reply says that the storefront or the proxy refused the
+// password, or that a password question was cancelled, holds the polls
+// (true): nothing asks again by itself. "Досрочное обновление данных" (whose
+// next poll asks for the password the channel lacks) and saving the connection
+// dialog resume them.
 bool holdPollsOn(PollingAgent &agent, const core::channel::Reply &reply);
+
+// What the main window says while the polls are held for `cause` (the result
+// word PollingAgent::holdCause() gives): why, and what to do.
+QString heldPollsNote(const QString &cause);
 
 } // namespace watch

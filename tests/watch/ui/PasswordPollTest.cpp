@@ -1,15 +1,20 @@
 // Vendwatch and the shop's password: asked for at the choice of the shop when
 // the keyring cannot give it, never by each poll; one refused identification
-// holds the polls of that shop until a password is saved in the connection
-// dialog, which stays within reach.
+// holds the polls of that shop, the window says so, and "Досрочное обновление
+// данных" asks for the password again, as saving one in the connection dialog
+// resumes the polls.
 #include "WatchFixture.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
+#include "platform/IniFile.h"
 #include "tests/support/FindChild.h"
 #include "tests/watch/ui/WatchStandInFixture.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 using testsupport::child;
@@ -97,6 +102,83 @@ TEST_F(WatchPassword, ARefusedPasswordHoldsThePollsUntilOneIsSaved)
     main->TTimeLogTimer();
     EXPECT_EQ(s_standIn->requests().size(), 2);
     EXPECT_EQ(responder().messages().size(), 1);
+}
+
+// The polls held after a refusal wait for the user, and the window says
+// what to do; "Досрочное обновление данных" lets the next poll ask for the
+// password. A cancelled question or a refused answer holds them again at
+// once (the other poll asks nothing), a right one resumes them.
+TEST_F(WatchPassword, TheEarlyRefreshAsksForARefusedPasswordAndOnlyARightOneResumesThePolls)
+{
+    platform::IniFile(watch::programIniFile()).write(u"Common"_s, u"HideOnStart"_s, u"False"_s);
+    addShop({u"Мебель"_s, s_standIn->baseUrl(), true, u"wrong"_s});
+    start();
+    main->TMainTimerTimer(); // the first tick, which has no shop to choose
+    pickShop(0);
+    auto *pages = child<QTabWidget>(main.get(), "PCMain");
+    auto *note = child<QLabel>(main.get(), "LPollsHeld");
+    auto *refresh = child<QAction>(main.get(), "ATimeRefresh");
+    const QString refused = u"Ошибка идентификации! Проверьте пароль."_s;
+    const QString todo =
+        u". Нажмите кнопку \"Досрочное обновление данных\" (справа от списка магазинов) и введите пароль."_s;
+    EXPECT_FALSE(note->isVisible());
+
+    main->TTimeStatTimer();
+    ASSERT_TRUE(pollsStopped());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), u"Опрос остановлен: неверный пароль"_s + todo);
+    main->TMainTimerTimer();
+    EXPECT_EQ(pages->tabText(0), u"Журнал событий "_s) << "no countdown stands still";
+    EXPECT_EQ(pages->tabText(1), u"Статистика "_s);
+    main->TTimeLogTimer();
+    EXPECT_EQ(s_standIn->requests().size(), 1) << "held: the other poll sends nothing";
+
+    // The question cancelled: held again, nothing sent, nothing asked again.
+    refresh->trigger();
+    EXPECT_TRUE(polling());
+    EXPECT_EQ(timer("TTimeStat")->interval(), 3000);
+    EXPECT_FALSE(note->isVisible());
+    main->TMainTimerTimer();
+    EXPECT_EQ(pages->tabText(1), u"Статистика (0 мин  2 сек)"_s);
+    responder().onModal([](QDialog *prompt) { prompt->reject(); });
+    main->TTimeStatTimer();
+    EXPECT_EQ(responder().modals().size(), 1);
+    EXPECT_TRUE(pollsStopped());
+    EXPECT_EQ(note->text(), u"Опрос остановлен: пароль не введен"_s + todo);
+    main->TTimeLogTimer();
+    EXPECT_EQ(responder().modals().size(), 1) << "a cancelled question is not asked again by the other poll";
+    EXPECT_EQ(s_standIn->requests().size(), 1);
+
+    // A wrong password typed: refused once, held again.
+    refresh->trigger();
+    responder().onModal([](QDialog *prompt) { answerPrompt(prompt, u"wrong-again"_s); });
+    main->TTimeStatTimer();
+    EXPECT_EQ(responder().modals().size(), 2);
+    ASSERT_EQ(s_standIn->requests().size(), 2);
+    EXPECT_EQ(s_standIn->requests()[1].part("code")->content, QByteArray("wrong-again"));
+    EXPECT_TRUE(pollsStopped());
+    EXPECT_EQ(note->text(), u"Опрос остановлен: неверный пароль"_s + todo);
+    main->TTimeLogTimer();
+    EXPECT_EQ(responder().modals().size(), 2);
+
+    // The right one: both polls go on without another question.
+    refresh->trigger();
+    responder().onModal([](QDialog *prompt) { answerPrompt(prompt, u"secret"_s); });
+    main->TTimeStatTimer();
+    main->TTimeLogTimer();
+    EXPECT_EQ(responder().modals().size(), 3);
+    ASSERT_EQ(s_standIn->requests().size(), 4);
+    EXPECT_EQ(s_standIn->requests()[2].part("code")->content, QByteArray("secret"));
+    EXPECT_EQ(s_standIn->requests()[3].part("code")->content, QByteArray("secret"));
+    EXPECT_TRUE(polling());
+    EXPECT_FALSE(note->isVisible());
+    main->TMainTimerTimer();
+    EXPECT_TRUE(pages->tabText(1).endsWith(u" сек)"_s)) << pages->tabText(1).toStdString();
+    EXPECT_EQ(responder().messageTexts(),
+              (QStringList{refused,
+                           u"Пароль для подключения к серверу магазина не введен, запрос не отправлен. Пароль задается "
+                           u"в окне \"Параметры подключения\"."_s,
+                           refused}));
 }
 
 } // namespace

@@ -109,6 +109,48 @@ TEST_F(WatchPoll, StatisticsLoadTheKindsAskedForAndOfferTheirReports)
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 }
 
+// No report is offered before its data: not at the start, before any shop is
+// chosen (its preview would be empty), and not after a shop change until the
+// new shop's statistics have come.
+TEST_F(WatchPoll, EachReportWaitsForItsDataFromTheStartAndAfterEveryShopChange)
+{
+    const QStringList &kinds = watch::statKindKeys();
+    const auto offered = [&] {
+        QStringList names;
+        for (const QString &kind : kinds) {
+            const bool action = report(QString(u"A"_s + kind).toUtf8().constData())->isEnabled();
+            const QByteArray buttonName = QString(u"B"_s + kind).toUtf8();
+            const bool button = testsupport::child<QWidget>(main.get(), buttonName.constData())->isEnabled();
+            EXPECT_EQ(action, button) << kind.toStdString();
+            if (action)
+                names.append(kind);
+        }
+        return names;
+    };
+    const QByteArray visits = platform::Win1251::encode(
+        uR"(<R><VISITOR_DAY><r isday="2024-03-05" viewer="9" visitor="4"/></VISITOR_DAY></R>)"_s);
+    const int dishes = addShop({u"Посуда"_s, s_standIn->baseUrl(), true, u"secret"_s});
+    // Each shop loads the visits alone: the report of a kind asked for is offered.
+    for (const int id : {shop, dishes})
+        watch::writeStatKinds(folders.value(id), {true, false, false, false, false, false, false, false});
+    start();
+    main->setClock([this] { return clock; });
+    EXPECT_EQ(offered(), QStringList{}) << "no shop is chosen yet";
+
+    pickShop(0);
+    EXPECT_EQ(offered(), QStringList{});
+    s_standIn->queue(ScriptedReply::zipResult(kName32, visits));
+    main->TTimeStatTimer();
+    EXPECT_EQ(offered(), QStringList{u"Visitor"_s});
+
+    pickShop(1);
+    EXPECT_EQ(offered(), QStringList{}) << "the shop left's data is not the new shop's";
+    s_standIn->queue(ScriptedReply::zipResult(kName32, visits));
+    main->TTimeStatTimer();
+    EXPECT_EQ(offered(), QStringList{u"Visitor"_s});
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+}
+
 TEST_F(WatchPoll, AnUnreadableReplyEndsThePollLikeAFailureAndChangesNothing)
 {
     platform::IniFile(watch::programIniFile()).write(u"Common"_s, u"HideOnStart"_s, u"False"_s);

@@ -1,9 +1,16 @@
 // Vendwatch's requests against the storefront stand-in: each shop's own
-// address, password and proxy, and failures reported in a box while the
-// window shows, in a balloon while it is hidden, or not at all.
+// address, password and proxy, a proxy's refusal, and failures reported in a
+// box while the window shows, in a balloon while it is hidden, or not at all.
 #include "WatchFixture.h"
 
 #include "tests/storefront/client/StandIn.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using platform::MessageKind;
@@ -104,6 +111,71 @@ TEST_F(WatchChannel, LogPollSendsItsPeriodAndMovesOnOnlyAfterSuccess)
     EXPECT_EQ(requests[1].someData->at(19), 'I');
     EXPECT_EQ(main->agent().interval(watch::Poll::Log), 30);
     EXPECT_EQ(timer("TTimeLog")->interval(), 30000);
+}
+
+// A proxy that refuses the login and password holds the polls: the other
+// poll sends nothing and no timer asks by itself. "Досрочное обновление
+// данных" lets the next poll ask for the proxy's password (which the refusal
+// made the connection forget) once; a cancelled question holds them again
+// without being asked again, a right answer goes through the proxy.
+TEST_F(WatchChannel, AProxysRefusalHoldsThePollsAndTheEarlyRefreshAsksForItsPasswordOnce)
+{
+    addShop({u"Мебель"_s, u"http://shop-a.example/store"_s, true, u"secret"_s, u"127.0.0.1"_s,
+             QString::number(s_standIn->port()), kProxyUser, u"wrong"_s});
+    start();
+    pickShop(0);
+    auto *note = testsupport::child<QLabel>(main.get(), "LPollsHeld");
+    auto *refresh = testsupport::child<QAction>(main.get(), "ATimeRefresh");
+    const auto stopped = [this] { return !timer("TTimeStat")->isActive() && !timer("TTimeLog")->isActive(); };
+    const QString todo =
+        u". Нажмите кнопку \"Досрочное обновление данных\" (справа от списка магазинов) и введите пароль "
+        u"прокси-сервера."_s;
+    QStringList asked;
+    const auto answer = [&](std::optional<QString> password) {
+        responder().onModal([&asked, password](QDialog *prompt) {
+            asked.append(testsupport::child<QLabel>(prompt, "LWhose")->text());
+            if (!password) {
+                prompt->reject();
+                return;
+            }
+            testsupport::child<QLineEdit>(prompt, "EPassword")->setText(*password);
+            testsupport::child<QPushButton>(prompt, "BOk")->click();
+        });
+    };
+
+    main->TTimeStatTimer();
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(note->text(), u"Опрос остановлен: прокси-сервер не принял логин и пароль"_s + todo);
+    main->TTimeLogTimer();
+    EXPECT_TRUE(s_standIn->requests().isEmpty());
+    EXPECT_TRUE(asked.isEmpty()) << "the poll that follows a refusal asks nothing";
+
+    refresh->trigger();
+    answer(std::nullopt);
+    main->TTimeStatTimer();
+    main->TTimeLogTimer();
+    EXPECT_EQ(asked, QStringList{u"Прокси-сервер 127.0.0.1, логин \"agent\""_s})
+        << "asked once, not again by the other poll";
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(note->text(), u"Опрос остановлен: пароль прокси-сервера не введен"_s + todo);
+    EXPECT_TRUE(s_standIn->requests().isEmpty());
+
+    refresh->trigger();
+    answer(kProxyPassword);
+    main->TTimeStatTimer();
+    main->TTimeLogTimer();
+    EXPECT_EQ(asked.size(), 2);
+    const auto requests = s_standIn->requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0].viaProxy);
+    EXPECT_TRUE(requests[1].viaProxy);
+    EXPECT_FALSE(stopped());
+    EXPECT_FALSE(note->isVisibleTo(main.get()));
+    EXPECT_EQ(responder().messageTexts(),
+              (QStringList{u"Прокси-сервер не принял логин и пароль (ответ 407).\nПроверьте логин и пароль в группе "
+                           u"\"Прокси-авторизация\"."_s,
+                           u"Пароль прокси-сервера не введен, запрос не отправлен. Пароль задается в группе "
+                           u"\"Прокси-авторизация\"."_s}));
 }
 
 struct FailureRow
