@@ -24,6 +24,7 @@
 // Everything is read strictly, with code of its own: a value out of form is
 // answered "PHP_ERROR" and changes nothing.
 #include "Commands.h"
+#include "Statement.h"
 #include "StoreModel.h"
 #include "ZipMemory.h"
 
@@ -75,36 +76,6 @@ Reply ordersResult(const std::string &utf8Document)
     return zipResultReply("orders_result_000000000000000000",
                           utf8Document); // the 32 characters the reply needs
 }
-
-// A prepared statement that finalises itself.
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const std::string &sql)
-    {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK) {
-            m_error = sqlite3_errmsg(db);
-            m_stmt = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    bool ok() const { return m_stmt != nullptr; }
-    const std::string &error() const { return m_error; }
-    sqlite3_stmt *get() const { return m_stmt; }
-    void bind(int index, const std::string &text)
-    {
-        sqlite3_bind_text(m_stmt, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    void bind(int index, long long value) { sqlite3_bind_int64(m_stmt, index, value); }
-    bool step() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
-    int run() { return sqlite3_step(m_stmt); }
-
-private:
-    sqlite3_stmt *m_stmt = nullptr;
-    std::string m_error;
-};
 
 // Rows of a statement over a list of ids (bound as one JSON array) as
 // elements "<ROW a="..."/>" (a NULL value left out): one statement per table

@@ -12,10 +12,15 @@
 // hands out a library address (one argument) or takes one to call later (two).
 //
 // Every other program's request waits while a statement runs, so a statement
-// is ended at its time limit and answered with an "SQL_ERROR" saying so.
+// is ended at its time limit and answered with an "SQL_ERROR" saying so; the
+// limit counts the building of its rows too. No value it makes may pass a few
+// megabytes (SQLite's "string or blob too big"), and a result whose rows pass
+// kResultLimitBytes is ended the same way with an "SQL_ERROR" that it is too
+// large. A statement ended so is undone whole, and the write-ahead log it
+// filled is emptied.
 #include "Commands.h"
+#include "Statement.h"
 #include "StoreModel.h"
-#include "ZipMemory.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -60,53 +65,82 @@ int confineToStore(void *, int action, const char *first, const char *second, co
     }
 }
 
+// One of the connection's limits, set while this lives and given back after:
+// the store's own commands share the connection and keep SQLite's limits.
+class ScopedLimit
+{
+public:
+    ScopedLimit(sqlite3 *db, int which, int value)
+        : m_db(db), m_which(which), m_before(sqlite3_limit(db, which, value))
+    {
+    }
+    ~ScopedLimit() { sqlite3_limit(m_db, m_which, m_before); }
+    ScopedLimit(const ScopedLimit &) = delete;
+    ScopedLimit &operator=(const ScopedLimit &) = delete;
+
+private:
+    sqlite3 *m_db;
+    int m_which;
+    int m_before;
+};
+
 // Holds the confinement for one statement: the authorizer and no attached
 // database at all, both taken off again when the statement is done.
 class StoreOnly
 {
 public:
-    explicit StoreOnly(sqlite3 *db) : m_db(db), m_attached(sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0))
+    explicit StoreOnly(sqlite3 *db) : m_db(db), m_attached(db, SQLITE_LIMIT_ATTACHED, 0)
     {
         sqlite3_set_authorizer(m_db, confineToStore, nullptr);
     }
-    ~StoreOnly()
-    {
-        sqlite3_set_authorizer(m_db, nullptr, nullptr);
-        sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, m_attached);
-    }
+    ~StoreOnly() { sqlite3_set_authorizer(m_db, nullptr, nullptr); }
     StoreOnly(const StoreOnly &) = delete;
     StoreOnly &operator=(const StoreOnly &) = delete;
 
 private:
     sqlite3 *m_db;
-    int m_attached;
+    ScopedLimit m_attached;
 };
+
+// The largest text or blob a terminal statement may make, and so the largest
+// row it may write. A shop's values are far smaller; SQLite's own limit of a
+// billion bytes let one engine step (upper() of a value of hundreds of
+// megabytes) run for seconds between two looks at the clock and hold a
+// gigabyte meanwhile.
+constexpr int kValueLimitBytes = 4 * 1024 * 1024;
+
+// The most text the rows of one result may come to. The reply is built whole
+// in memory, under the lock every other request waits for.
+constexpr std::size_t kResultLimitBytes = 16 * 1024 * 1024;
 
 // Ends the statement of its connection once the deadline has passed, while it
 // lives: SQLite asks every so many virtual machine steps, also while one step
-// scans or recurses for long.
+// scans or recurses for long. The rows of the reply are built within the same
+// limit (passed()).
 class TimeLimit
 {
 public:
     TimeLimit(sqlite3 *db, std::chrono::milliseconds limit)
         : m_db(db), m_deadline(std::chrono::steady_clock::now() + limit)
     {
-        // A few microseconds of work between two looks at the clock.
-        sqlite3_progress_handler(m_db, 1000, passed, this);
+        // A step on a value as large as kValueLimitBytes takes milliseconds:
+        // a hundred of them between two looks at the clock still end a
+        // statement close to its limit.
+        sqlite3_progress_handler(m_db, 100, passed, this);
     }
     ~TimeLimit() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
     TimeLimit(const TimeLimit &) = delete;
     TimeLimit &operator=(const TimeLimit &) = delete;
 
+    bool passed()
+    {
+        m_reached = m_reached || std::chrono::steady_clock::now() >= m_deadline;
+        return m_reached;
+    }
     bool reached() const { return m_reached; }
 
 private:
-    static int passed(void *self)
-    {
-        auto *limit = static_cast<TimeLimit *>(self);
-        limit->m_reached = limit->m_reached || std::chrono::steady_clock::now() >= limit->m_deadline;
-        return limit->m_reached ? 1 : 0;
-    }
+    static int passed(void *self) { return static_cast<TimeLimit *>(self)->passed() ? 1 : 0; }
 
     sqlite3 *m_db;
     std::chrono::steady_clock::time_point m_deadline;
@@ -119,6 +153,78 @@ std::string limitText(std::chrono::milliseconds limit)
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
+std::string interruptedText(std::chrono::milliseconds limit)
+{
+    return "Statement interrupted: it ran longer than the time limit of " + limitText(limit) +
+           " and was ended; nothing of it was kept";
+}
+
+std::string tooLargeText()
+{
+    return "Result too large: its rows come to more than " +
+           std::to_string(kResultLimitBytes / (1024 * 1024)) +
+           " MB, the most one reply carries; the statement was ended and nothing of it was kept";
+}
+
+// What one statement came to: the reply, and whether the statement wrote and
+// was then undone, which leaves its pages in the write-ahead log.
+struct Outcome
+{
+    Reply reply;
+    bool rolledBack = false;
+};
+
+Outcome answerStatement(sqlite3 *db, const std::string &sql, std::chrono::milliseconds limit)
+{
+    TimeLimit timeLimit(db, limit);
+    Statement statement(db, sql);
+    if (!statement.ok())
+        return {Reply{"SQL_ERROR " +
+                      toWin1251(statement.error().empty() ? "Query was empty" : statement.error())}};
+    sqlite3_stmt *handle = statement.get();
+    const bool writes = !sqlite3_stmt_readonly(handle);
+    const int columns = sqlite3_column_count(handle);
+    // The rows go straight into the document: one copy of a result in memory.
+    std::string document = "<RESULT><FIELDS>";
+    for (int i = 0; i < columns; ++i)
+        document += std::string("<FIELD name=\"") + xmlEscaped(sqlite3_column_name(handle, i)) + "\"/>";
+    document += "</FIELDS><TABLE>";
+    bool tooLarge = false;
+    int rc = SQLITE_ROW;
+    while (!tooLarge && !timeLimit.reached() && (rc = statement.run()) == SQLITE_ROW) {
+        if (columns == 0)
+            continue;
+        document += "<ROW";
+        for (int i = 0; i < columns && !tooLarge && !timeLimit.passed(); ++i) {
+            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(handle, i));
+            const std::string name = sqlite3_column_name(handle, i);
+            const std::string text = xmlEscaped(value ? value : "");
+            // Refused before it is added: the document never grows past the bound.
+            tooLarge = document.size() + name.size() + text.size() + 4 > kResultLimitBytes;
+            if (!tooLarge)
+                document.append(" ").append(name).append("=\"").append(text).append("\"");
+        }
+        document += "/>";
+    }
+    if (rc == SQLITE_ROW) {
+        // Ended while its rows were built: the statement is stopped as the
+        // time limit stops it, so that what it wrote is undone as well.
+        sqlite3_interrupt(db);
+        rc = statement.run();
+    }
+    if (rc != SQLITE_DONE) {
+        const std::string message = tooLarge              ? tooLargeText()
+                                    : timeLimit.reached() ? interruptedText(limit)
+                                                          : std::string(sqlite3_errmsg(db));
+        return {Reply{"SQL_ERROR " + toWin1251(message)}, writes && sqlite3_get_autocommit(db)};
+    }
+    if (columns == 0)
+        return {Reply{"QUERY_EXECUTE"}};
+    document += "</TABLE></RESULT>";
+    const std::string name = "terminal_result_0000000000000000"; // the 32 characters the reply needs
+    return {zipResultReply(name, document)};
+}
+
 Reply runStatement(const Call &call, State &state, std::chrono::milliseconds limit)
 {
     Store &store = storeState(state).store;
@@ -127,48 +233,17 @@ Reply runStatement(const Call &call, State &state, std::chrono::milliseconds lim
     const std::string sql = QString(decoder.decode(QByteArray::fromStdString(call.command))).toStdString();
 
     sqlite3 *db = store.database();
-    const StoreOnly confined(db);
-    const TimeLimit timeLimit(db, limit);
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        return Reply{"SQL_ERROR " + toWin1251(sqlite3_errmsg(db))};
-    if (!statement)
-        return Reply{"SQL_ERROR Query was empty"};
-    const int columns = sqlite3_column_count(statement);
-    std::string rows;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (columns == 0)
-            continue;
-        rows += "<ROW";
-        for (int i = 0; i < columns; ++i) {
-            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
-            rows += ' ';
-            rows += sqlite3_column_name(statement, i);
-            rows += "=\"" + xmlEscaped(value ? value : "") + '"';
-        }
-        rows += "/>";
+    Outcome outcome;
+    {
+        const StoreOnly confined(db);
+        const ScopedLimit values(db, SQLITE_LIMIT_LENGTH, kValueLimitBytes);
+        outcome = answerStatement(db, sql, limit);
     }
-    if (rc != SQLITE_DONE) {
-        const std::string message = timeLimit.reached()
-                                        ? "Statement interrupted: it ran longer than the time limit of " +
-                                              limitText(limit) + " and was ended; nothing of it was kept"
-                                        : std::string(sqlite3_errmsg(db));
-        sqlite3_finalize(statement);
-        return Reply{"SQL_ERROR " + toWin1251(message)};
-    }
-    if (columns == 0) {
-        sqlite3_finalize(statement);
-        return Reply{"QUERY_EXECUTE"};
-    }
-    std::string document = "<RESULT><FIELDS>";
-    for (int i = 0; i < columns; ++i)
-        document += std::string("<FIELD name=\"") + xmlEscaped(sqlite3_column_name(statement, i)) + "\"/>";
-    sqlite3_finalize(statement);
-    document += "</FIELDS><TABLE>" + rows + "</TABLE></RESULT>";
-
-    const std::string name = "terminal_result_0000000000000000"; // the 32 characters the reply needs
-    return zipResultReply(name, document);
+    // A statement undone keeps the pages it wrote in the write-ahead log, as
+    // large as the statement made it in its seconds; nothing of it is wanted.
+    if (outcome.rolledBack)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return outcome.reply;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "StoreModel.h"
 
 #include "Commands.h"
+#include "ZipMemory.h"
 
 #include "core/shopdb/ShopTables.h"
 
@@ -11,7 +12,6 @@
 
 #include <pugixml.hpp>
 #include <sqlite3.h>
-#include <zip.h>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -92,48 +92,11 @@ struct Statement
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-// The entries of an archive in memory, with their times; nothing when it is
-// no readable archive.
-struct ZipEntry
+// The answer to an archive that states more than the store unpacks.
+StoreResult tooLargeArchive(const std::string &what)
 {
-    std::string name;
-    time_t mtime = 0;
-    std::string data;
-};
-
-bool readArchive(const std::string &bytes, std::vector<ZipEntry> &entries)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source)
-        return false;
-    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive) {
-        zip_source_free(source);
-        return false;
-    }
-    bool ok = true;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && ok; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0) {
-            ok = false;
-            break;
-        }
-        ZipEntry entry;
-        entry.name = st.name ? st.name : "";
-        entry.mtime = st.mtime;
-        entry.data.resize(std::size_t(st.size));
-        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!file || zip_fread(file, entry.data.data(), st.size) != zip_int64_t(st.size))
-            ok = false;
-        if (file)
-            zip_fclose(file);
-        entries.push_back(std::move(entry));
-    }
-    zip_discard(archive);
-    return ok;
+    return phpError(what + " unpacks to more than " + std::to_string(kMaxUnpackedBytes / (1024 * 1024)) +
+                    " MB, the most the storefront unpacks; nothing of it was taken");
 }
 
 } // namespace
@@ -266,8 +229,11 @@ bool readStorefrontDocument(const std::string &bytes, std::string &utf8, std::st
 
 StoreResult Store::doInstructions(const std::string &packetZip)
 {
-    std::vector<ZipEntry> entries;
-    if (!readArchive(packetZip, entries) || entries.size() != 1 || entries[0].name != "Data.xml")
+    const Unzipped packet = unzip(packetZip);
+    if (packet.status == Unzipped::Status::TooLarge)
+        return tooLargeArchive("the packet");
+    const std::vector<ZipEntry> &entries = packet.entries;
+    if (packet.status != Unzipped::Status::Read || entries.size() != 1 || entries[0].name != "Data.xml")
         return phpError("the packet is no archive holding Data.xml alone");
     std::string utf8, unreadable;
     if (!readStorefrontDocument(entries[0].data, utf8, unreadable))
@@ -397,9 +363,12 @@ StoreResult Store::doInstructions(const std::string &packetZip)
 
 StoreResult Store::unpackFiles(const std::string &packageZip)
 {
-    std::vector<ZipEntry> entries;
-    if (!readArchive(packageZip, entries))
+    const Unzipped package = unzip(packageZip);
+    if (package.status == Unzipped::Status::TooLarge)
+        return tooLargeArchive("the package");
+    if (package.status != Unzipped::Status::Read)
         return phpError("the package is no readable archive");
+    const std::vector<ZipEntry> &entries = package.entries;
     for (const ZipEntry &entry : entries) {
         if (!safeSiteName(entry.name))
             return phpError("unsafe entry name: " + entry.name);
@@ -412,7 +381,7 @@ StoreResult Store::unpackFiles(const std::string &packageZip)
             if (!out)
                 return phpError("cannot write " + entry.name);
         }
-        utimbuf times{entry.mtime, entry.mtime};
+        utimbuf times{entry.modified, entry.modified};
         ::utime(path.c_str(), &times);
     }
     return {true, "QUERY_EXECUTE"};

@@ -2,7 +2,7 @@
 
 #include <zip.h>
 
-#include <memory>
+#include <algorithm>
 
 namespace standin {
 
@@ -41,42 +41,61 @@ std::string makeZip(const std::map<std::string, std::string> &entries)
     return out;
 }
 
-std::optional<std::map<std::string, std::string>> readZip(const std::string &archiveBytes)
+Unzipped unzip(const std::string &archiveBytes, std::size_t limit)
 {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *src = zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error);
     if (!src)
-        return std::nullopt;
+        return {};
     zip_t *archive = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
         zip_source_free(src);
-        return std::nullopt;
+        return {};
     }
-    std::map<std::string, std::string> entries;
-    bool ok = true;
+    // The sizes the archive states, all of them, before one byte is unpacked:
+    // libzip never reads an entry past its stated size.
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && ok; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
-            ok = false;
-            break;
-        }
+    std::vector<zip_stat_t> stats(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+    Unzipped read;
+    read.status = Unzipped::Status::Read;
+    std::size_t total = 0;
+    for (zip_int64_t i = 0; i < count && read.status == Unzipped::Status::Read; ++i) {
+        zip_stat_t &st = stats[static_cast<std::size_t>(i)];
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            read.status = Unzipped::Status::Unreadable;
+        else if (st.size > limit - total)
+            read.status = Unzipped::Status::TooLarge;
+        else
+            total += static_cast<std::size_t>(st.size);
+    }
+    for (zip_int64_t i = 0; i < count && read.status == Unzipped::Status::Read; ++i) {
+        const zip_stat_t &st = stats[static_cast<std::size_t>(i)];
+        ZipEntry entry;
+        entry.name = st.name ? st.name : "";
+        entry.modified = st.mtime;
+        entry.data.resize(static_cast<std::size_t>(st.size));
         zip_file_t *file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!file) {
-            ok = false;
-            break;
-        }
-        std::string data(static_cast<std::size_t>(st.size), '\0');
-        const zip_int64_t got = zip_fread(file, data.data(), st.size);
-        zip_fclose(file);
-        if (got != static_cast<zip_int64_t>(st.size))
-            ok = false;
-        entries[st.name] = std::move(data);
+        if (!file || zip_fread(file, entry.data.data(), st.size) != static_cast<zip_int64_t>(st.size))
+            read.status = Unzipped::Status::Unreadable;
+        if (file)
+            zip_fclose(file);
+        read.entries.push_back(std::move(entry));
     }
     zip_discard(archive);
-    if (!ok)
+    if (read.status != Unzipped::Status::Read)
+        read.entries.clear();
+    return read;
+}
+
+std::optional<std::map<std::string, std::string>> readZip(const std::string &archive)
+{
+    Unzipped read = unzip(archive);
+    if (read.status != Unzipped::Status::Read)
         return std::nullopt;
+    std::map<std::string, std::string> entries;
+    for (ZipEntry &entry : read.entries)
+        entries[entry.name] = std::move(entry.data);
     return entries;
 }
 

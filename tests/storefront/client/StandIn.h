@@ -102,6 +102,8 @@ public:
     // "http://127.0.0.1:<port>" or "https://..." without a trailing slash.
     QString baseUrl() const;
     QByteArray certificatePem() const { return m_pem; }
+    // The stand-in's process, for a test that reads what it costs (/proc/<pid>/status).
+    qint64 processId() const { return m_process.processId(); }
 
     void queue(const ScriptedReply &reply);
     void queue(const QList<ScriptedReply> &replies);

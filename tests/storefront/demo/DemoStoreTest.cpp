@@ -17,8 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
 #include "publishing/prices/PriceUpdate.h"
-#include "tests/core/shopdb/ShopDbFixture.h"
-#include "tests/storefront/client/StandIn.h"
+#include "tests/storefront/demo/DemoFixture.h"
 #include "watch/PollRequests.h"
 #include "watch/StatCache.h"
 #include "watch/log/VisitorLog.h"
@@ -38,21 +37,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-core::channel::Request request(const QString &script, const QString &command, const QString &values = {},
-                               const QString &stringData = {})
-{
-    core::channel::Request r;
-    r.scriptPath = script;
-    r.fields.command = command;
-    r.fields.values = values;
-    r.fields.stringData = stringData;
-    return r;
-}
-
-QString sampleDatabase()
-{
-    return platform::Paths::dataDir() + u"/DBSample/Tables/shop.db"_s;
-}
+using demotest::DemoStorefront;
+using demotest::request;
+using demotest::sampleDatabase;
 
 // The rows of a query as lines of "|"-joined texts, numbers as numbers.
 QStringList rows(const QSqlDatabase &db, const QString &sql)
@@ -72,73 +59,23 @@ QStringList rows(const QSqlDatabase &db, const QString &sql)
     return out;
 }
 
-class DemoStorefront : public dbtest::ShopDbTest
+// Vendbase's order refresh, page after page, as the order file runs it.
+void refreshOrders(QSqlDatabase &db, const orders::sync::OrdersPolicy &policy,
+                   core::channel::RequestChannel &via)
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFile::exists(sampleDatabase())) << sampleDatabase().toStdString();
-        standIn = std::make_unique<testsupport::StandIn>(
-            testsupport::StandInOptions{.storeFolder = folder.filePath(u"store"_s),
-                                        .sampleShop = sampleDatabase(),
-                                        .terminalTimeLimitMs = terminalTimeLimitMs});
-        ASSERT_TRUE(standIn->isRunning()) << standIn->startError().toStdString();
-        store = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"demo_store"_s);
-        store.setDatabaseName(folder.filePath(u"store/store.db"_s));
-        store.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        ASSERT_TRUE(store.open());
+    const orders::sync::DateWindow window{QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                          QDateTime(QDate(2100, 1, 1), QTime(0, 0))};
+    for (int page = 0; page < 100; ++page) {
+        const core::channel::Reply reply = via.send(orders::sync::compareOrdersRequest(
+            policy, orders::sync::compareValues(window), orders::sync::localOrderList(db, window)));
+        ASSERT_TRUE(reply.ok()) << reply.answer.toStdString();
+        const orders::sync::CompareReply compared = orders::sync::readCompareReply(reply.answerBytes);
+        orders::sync::applyComparePage(db, compared);
+        if (compared.complete())
+            return;
     }
-    void TearDown() override
-    {
-        store = QSqlDatabase();
-        QSqlDatabase::removeDatabase(u"demo_store"_s);
-        standIn.reset();
-        dbtest::ShopDbTest::TearDown();
-    }
-
-    core::channel::RequestChannel &channel(core::channel::ChannelPolicy policy, const QString &login = {},
-                                           const QString &password = u"secret"_s)
-    {
-        policy.askRepeat = [](const QString &) { return false; };
-        policy.showError = [this](const QString &message) { errors << message; };
-        m_channel = std::make_unique<core::channel::RequestChannel>(policy);
-        m_channel->setConnectionSource([=, this] {
-            core::channel::ConnectionSettings settings;
-            settings.url = standIn->baseUrl();
-            settings.password = password;
-            settings.login = login;
-            return settings;
-        });
-        return *m_channel;
-    }
-
-    // Vendbase's order refresh, page after page, as the order file runs it.
-    void refreshOrders(QSqlDatabase &db, const orders::sync::OrdersPolicy &policy,
-                       core::channel::RequestChannel &via)
-    {
-        const orders::sync::DateWindow window{QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
-                                              QDateTime(QDate(2100, 1, 1), QTime(0, 0))};
-        for (int page = 0; page < 100; ++page) {
-            const core::channel::Reply reply = via.send(orders::sync::compareOrdersRequest(
-                policy, orders::sync::compareValues(window), orders::sync::localOrderList(db, window)));
-            ASSERT_TRUE(reply.ok()) << reply.answer.toStdString();
-            const orders::sync::CompareReply compared = orders::sync::readCompareReply(reply.answerBytes);
-            orders::sync::applyComparePage(db, compared);
-            if (compared.complete())
-                return;
-        }
-        FAIL() << "the refresh did not end";
-    }
-
-    QTemporaryDir folder;
-    int terminalTimeLimitMs = 0; // 0: the stand-in's own
-    std::unique_ptr<testsupport::StandIn> standIn;
-    QSqlDatabase store;
-    QStringList errors;
-
-private:
-    std::unique_ptr<core::channel::RequestChannel> m_channel;
-};
+    FAIL() << "the refresh did not end";
+}
 
 const QString kOrders =
     u"SELECT id, code, status, status_was, manager_id, manager_name, client_id, total_sum, "
