@@ -5,9 +5,9 @@
 #include "core/maintenance/OrphanCleanup.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
+#include "exchange/PictureNames.h"
 #include "exchange/kx5/Kx5Values.h"
 #include "exchange/kx5/Kx5Writer.h"
-#include "exchange/kx5/PictureNames.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
 

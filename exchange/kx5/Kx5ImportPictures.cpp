@@ -2,8 +2,8 @@
 
 #include "core/pictures/IconSettings.h"
 #include "core/sql/RawStatement.h"
+#include "exchange/PictureNames.h"
 #include "exchange/kx5/Kx5Values.h"
-#include "exchange/kx5/PictureNames.h"
 #include "platform/Failure.h"
 
 #include <QDir>

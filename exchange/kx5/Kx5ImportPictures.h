@@ -6,8 +6,8 @@
 // (ImportIconRecord).
 
 #include "core/maintenance/StagedFiles.h"
+#include "exchange/PictureNames.h"
 #include "exchange/kx5/Kx5Model.h"
-#include "exchange/kx5/PictureNames.h"
 
 #include <QHash>
 #include <QList>

@@ -264,6 +264,112 @@ Token MarkupText::next(Level level)
     }
 }
 
+void OpenElements::push(QByteArrayView name)
+{
+    m_names += name;
+    m_names += ' ';
+    ++m_size;
+}
+
+qsizetype OpenElements::innermostStart() const
+{
+    return m_names.lastIndexOf(' ', m_names.size() - 2) + 1;
+}
+
+void OpenElements::pop()
+{
+    m_names.truncate(innermostStart());
+    --m_size;
+}
+
+QByteArray OpenElements::innermost() const
+{
+    const qsizetype start = innermostStart();
+    return m_names.sliced(start, m_names.size() - 1 - start);
+}
+
+QByteArray OpenElements::innermostTags(qsizetype count, bool endTags) const
+{
+    QByteArray tags;
+    qsizetype end = m_names.size() - 1; // at the blank after a name
+    for (; count > 0; --count) {
+        const qsizetype start = m_names.lastIndexOf(' ', end - 1) + 1;
+        tags += (endTags ? "</" : "<") + QByteArrayView(m_names).sliced(start, end - start) + '>';
+        end = start - 1;
+    }
+    return tags;
+}
+
+Run MarkupText::run(OpenElements &open, qsizetype bytes, bool wholeTexts)
+{
+    QByteArray body;
+    // What the run closes of what was open before it: pushed as closed, so
+    // the innermost of these is the outermost element.
+    OpenElements closed;
+    qsizetype openedHere = 0; // the innermost of `open` that this run opened
+    Run run;
+    while (!open.isEmpty() && body.size() < bytes) {
+        // The text up to the markup, whole or cut where it makes the run.
+        qsizetype found = -1;
+        bool cut = false;
+        while ((found = QByteArrayView(m_text).indexOf('<', m_pos)) < 0) {
+            if (!wholeTexts && body.size() + m_text.size() - m_pos >= bytes) {
+                // The character after the cut read too, so that textCut
+                // sees it; the markup may come with it.
+                if (!has(m_text.size()))
+                    refuse(u"Unexpected end of data"_s);
+                if (QByteArrayView(m_text).indexOf('<', m_pos) >= 0)
+                    continue;
+                const qsizetype at = textCut(m_text, m_pos, m_text.size() - 1);
+                body += QByteArrayView(m_text).sliced(m_pos, at - m_pos);
+                m_pos = at;
+                cut = true;
+                break;
+            }
+            body += QByteArrayView(m_text).sliced(m_pos);
+            m_pos = m_text.size();
+            forget();
+            if (!more())
+                refuse(u"Unexpected end of data"_s);
+        }
+        if (cut)
+            break;
+        body += QByteArrayView(m_text).sliced(m_pos, found - m_pos);
+        m_pos = found;
+        Token::Kind kind;
+        bool selfClosing = false;
+        bool declaration = false;
+        const qsizetype end = markupEnd(found, kind, selfClosing, declaration);
+        if (declaration)
+            refuse(u"Error parsing document type declaration"_s);
+        body += QByteArrayView(m_text).sliced(found, end - found);
+        if (kind == Token::StartTag && !selfClosing) {
+            open.push(nameAt(found + 1));
+            ++openedHere;
+        } else if (kind == Token::EndTag) {
+            // Whether the end tag matches is the parser's to say: the start
+            // tag it closes is in the run, as written or bare.
+            if (openedHere > 0)
+                --openedHere;
+            else
+                closed.push(open.innermost());
+            open.pop();
+        }
+        m_pos = end;
+    }
+    forget();
+    const QByteArray opening = closed.innermostTags(closed.size(), false);
+    run.openingBytes = opening.size();
+    if (closed.size() > 0)
+        run.innermostClosed = opening.sliced(opening.lastIndexOf('<') + 1).chopped(1);
+    if (openedHere > 0)
+        run.innermostOpen = open.innermost();
+    const QByteArray closing = open.innermostTags(openedHere, true);
+    run.closingBytes = closing.size();
+    run.text = opening + body + closing;
+    return run;
+}
+
 Piece MarkupText::nodes(const QByteArray &name, qsizetype bytes, qsizetype largeNode)
 {
     const qsizetype start = m_pos;

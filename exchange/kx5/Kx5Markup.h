@@ -7,6 +7,12 @@
 // run of whole nodes, which the XML parser then reads. So the text held is a
 // block or a piece, never the whole file.
 //
+// Inside a large element, what the model does not take apart (content only
+// checked, or kept as the parser writes it) is handed out as balanced runs of
+// markup instead (run()): a walk by a loop over the names of the open
+// elements, not a call per level, so that a file nesting ever deeper costs
+// neither its stack nor a parse of its whole depth.
+//
 // The markup checked here is what lies outside the pieces: one root element,
 // only blanks, comments, processing instructions and a document type around
 // it, every end tag matching its start tag; inside the pieces the parser
@@ -43,6 +49,45 @@ struct Piece
     bool largeNext = false;
 };
 
+// The names of the elements open at a place in the text, outermost first, in
+// one text: a file nesting a million levels deep costs about its own tags,
+// not a string per level. A name as the markup reads it holds no blank.
+class OpenElements
+{
+public:
+    bool isEmpty() const { return m_names.isEmpty(); }
+    void push(QByteArrayView name);
+    void pop();
+    QByteArray innermost() const;
+    qsizetype size() const { return m_size; }
+    // The tags of the `count` innermost, innermost first: for "a b c" and
+    // two, "</c></b>" as end tags, "<c><b>" as bare start tags.
+    QByteArray innermostTags(qsizetype count, bool endTags) const;
+
+private:
+    qsizetype innermostStart() const;
+
+    QByteArray m_names; // each name followed by a blank
+    qsizetype m_size = 0;
+};
+
+// A run of an element's content, balanced so that the parser reads it alone:
+// the elements it closes that were opened before it are opened at its start
+// by their bare names ("<a><b>"), those it opens and leaves open are closed
+// at its end ("</d></c>").
+struct Run
+{
+    QByteArray text;
+    // The bare start tags at its start, and the name of the innermost of
+    // them (empty when the run closes nothing opened before it).
+    qsizetype openingBytes = 0;
+    QByteArray innermostClosed;
+    // The end tags at its end, and the name of the first of them, the
+    // innermost element left open (empty when none is).
+    qsizetype closingBytes = 0;
+    QByteArray innermostOpen;
+};
+
 class MarkupText
 {
 public:
@@ -63,6 +108,14 @@ public:
     // the parts as it reads the whole: never inside a character, a reference
     // ("&amp;") or a line end ("\r\n"). Valid until forget().
     QByteArrayView textRun(qsizetype bytes);
+    // The next run of the content of the elements in `open` (the innermost's
+    // content from here): nodes of about `bytes`; `open` then holds the
+    // elements open after it, and is empty once the outermost's end tag is
+    // read. With `wholeTexts` a text is never cut, as content the parser
+    // writes again must be (a text of blanks is dropped whole or not at
+    // all); without, a long text is cut as textRun() cuts it, for content
+    // that is only checked. Lets go of the text read before the run's end.
+    Run run(OpenElements &open, qsizetype bytes, bool wholeTexts);
     // Lets go of the text read so far.
     void forget();
 

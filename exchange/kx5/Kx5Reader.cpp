@@ -1,7 +1,7 @@
 #include "exchange/kx5/Kx5Reader.h"
 
+#include "exchange/PictureNames.h"
 #include "exchange/kx5/Kx5Markup.h"
-#include "exchange/kx5/PictureNames.h"
 #include "platform/Xml.h"
 
 #include <QBuffer>
@@ -26,10 +26,10 @@ namespace {
 constexpr qsizetype kPieceBytes = qsizetype(64) << 10;
 // An element longer than this is not parsed whole: its start tag and the
 // children the model takes from it are, and its long lists of children a
-// piece at a time (a goods with a million traits). Elements nested so deep
-// are parsed whole past kLargeDepth, so that no file leads the walk deeper.
+// piece at a time (a goods with a million traits); the rest of it, which the
+// model only checks or keeps as text, in balanced runs of its markup however
+// deep it nests (MarkupText::run).
 constexpr qsizetype kLargeNodeBytes = 4 * kPieceBytes;
-constexpr int kLargeDepth = 8;
 
 // What a large element keeps of its children: nothing, its picture, or what
 // a goods keeps (its picture, its description, its rows).
@@ -432,7 +432,7 @@ private:
             return;
         const QByteArray name = token.name;
         for (;;) {
-            const Piece piece = m_text.nodes(name, kPieceBytes, m_depth < kLargeDepth ? kLargeNodeBytes : -1);
+            const Piece piece = m_text.nodes(name, kPieceBytes, kLargeNodeBytes);
             if (!piece.text.isEmpty()) {
                 QByteArray text = piece.text.toByteArray();
                 use(parsed(text));
@@ -468,7 +468,6 @@ private:
     // other child is checked and let go of.
     void largeElement(const Token &token, Keep keep, const Use &use)
     {
-        ++m_depth;
         const QByteArray name = token.name;
         QByteArray reduced = token.text.toByteArray();
         static const char *const kRowLists[] = {"GoodsFeature", "GoodsCatalogue", "GoodsSet"};
@@ -480,7 +479,7 @@ private:
             if (keep != Keep::Nothing && !seenIcon && child.name == "Icon") {
                 seenIcon = true;
                 reduced += emptyElement(child.text);
-                eachPiece(child, Keep::Nothing, [](const pugi::xml_node &) {});
+                check(child);
                 return;
             }
             if (keep == Keep::Goods && !appendix && child.name == "Appendix") {
@@ -497,13 +496,26 @@ private:
                     return;
                 }
             }
-            eachPiece(child, Keep::Nothing, [](const pugi::xml_node &) {});
+            check(child);
         });
         reduced += "</" + name + ">";
         use(parsed(reduced));
         if (keep == Keep::Goods)
             m_builder.finishLargeGoods(std::move(appendix), rows);
-        --m_depth;
+    }
+
+    // The content of an element the model takes nothing from, checked by
+    // the parser a run at a time.
+    void check(const Token &token)
+    {
+        if (token.selfClosing)
+            return;
+        OpenElements open;
+        open.push(token.name);
+        while (!open.isEmpty()) {
+            Run run = m_text.run(open, kPieceBytes, false);
+            (void)parsed(run.text);
+        }
     }
 
     // A goods' description read by its tags, as appendixOf() reads it from a
@@ -571,7 +583,7 @@ private:
             }
             // The node at the markup: an element, a CDATA section, a comment,
             // an instruction, or the end tag.
-            const Piece piece = m_text.nodes(name, 1, m_depth < kLargeDepth ? kLargeNodeBytes : -1);
+            const Piece piece = m_text.nodes(name, 1, kLargeNodeBytes);
             if (!piece.text.isEmpty()) {
                 QByteArray nodeText = piece.text.toByteArray();
                 const pugi::xml_document node = parsed(nodeText);
@@ -582,7 +594,9 @@ private:
             }
             m_text.forget();
             if (piece.largeNext) {
-                largeElement(m_text.next(Level::Inside), Keep::Nothing, [](const pugi::xml_node &) {});
+                const Token child = m_text.next(Level::Inside);
+                (void)parsedTag(child.text);
+                check(child);
                 continue;
             }
             if (piece.last)
@@ -605,41 +619,68 @@ private:
         return QString::fromUtf8(run.first_child().value());
     }
 
-    // The element as the parser writes it (raw, UTF-8), read a piece at a
-    // time, its large children by their tags in turn.
+    // The element as the parser writes it (raw, UTF-8), read a run at a
+    // time: each run as the parser writes it, less the tags that balance it.
+    // An element is written "<a>" when it opens, made "<a/>" when it closes
+    // with nothing written in it.
     QByteArray serialized(const Token &token)
     {
-        QByteArray start = platform::Xml::toBytes(parsedTag(token.text).document_element());
+        QByteArray out = platform::Xml::toBytes(parsedTag(token.text).document_element());
         if (token.selfClosing)
-            return start;
-        const QByteArray name = token.name;
-        ++m_depth;
-        QByteArray body;
-        for (;;) {
-            const Piece piece = m_text.nodes(name, kPieceBytes, m_depth < kLargeDepth ? kLargeNodeBytes : -1);
-            if (!piece.text.isEmpty()) {
-                QByteArray text = piece.text.toByteArray();
-                body += platform::Xml::toBytes(parsed(text));
+            return out;
+        out.chop(2); // "/>"
+        out += '>';
+        qsizetype lastStartEnd = out.size(); // past the start tag written last
+        const auto close = [&](const QByteArray &name) {
+            if (out.size() == lastStartEnd) {
+                out.chop(1);
+                out += "/>";
+            } else {
+                out += "</" + name + '>';
             }
-            m_text.forget();
-            if (piece.largeNext) {
-                body += serialized(m_text.next(Level::Inside));
-                continue;
+        };
+        OpenElements open;
+        open.push(token.name);
+        while (!open.isEmpty()) {
+            Run run = m_text.run(open, kPieceBytes, true);
+            const qsizetype openingBytes = run.openingBytes, closingBytes = run.closingBytes;
+            const QByteArray written = platform::Xml::toBytes(parsed(run.text));
+            QByteArrayView rest(written);
+            if (openingBytes > 0) {
+                // "<a><b>" as written, or "<a><b/>" when the run closes b
+                // with nothing in it.
+                const QByteArray innermost = '<' + run.innermostClosed + '>';
+                rest = rest.sliced(openingBytes - innermost.size());
+                if (rest.startsWith(innermost)) {
+                    rest = rest.sliced(innermost.size());
+                } else {
+                    rest = rest.sliced(innermost.size() + 1);
+                    close(run.innermostClosed);
+                }
             }
-            if (piece.last)
-                break;
+            if (closingBytes > 0) {
+                // "</d></c>" as written, or "<d .../></c>" when the run
+                // opens d and writes nothing in it.
+                const QByteArray innermost = "</" + run.innermostOpen + '>';
+                rest.chop(closingBytes - innermost.size());
+                if (rest.endsWith(innermost)) {
+                    rest.chop(innermost.size());
+                    out += rest;
+                } else {
+                    rest.chop(2); // "/>"
+                    out += rest;
+                    out += '>';
+                    lastStartEnd = out.size();
+                }
+            } else {
+                out += rest;
+            }
         }
-        --m_depth;
-        // An element with no children is written as an empty one.
-        if (body.isEmpty())
-            return start;
-        start.chop(2); // "/>"
-        return start + '>' + body + "</" + name + '>';
+        return out;
     }
 
     MarkupText &m_text;
     ModelBuilder &m_builder;
-    int m_depth = 0; // of the large elements being read
 };
 
 Kx5File readDevice(QIODevice &device, qint64 maxBytes, const QString &pictureFolder)

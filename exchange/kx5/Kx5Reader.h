@@ -41,7 +41,7 @@ private:
 };
 
 // The model of the file's bytes. With a picture folder, every picture name is
-// checked against it (PictureNames.h): a name that is not a plain file name as
+// checked against it (exchange/PictureNames.h): a name that is not a plain file name as
 // the writer makes it, or whose file lies outside "shop_files" or
 // "base_files", is left out of its picture and marked in the picture's
 // `refused`.

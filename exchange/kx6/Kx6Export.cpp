@@ -5,7 +5,7 @@
 #include "core/maintenance/OrphanCleanup.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
-#include "exchange/kx5/PictureNames.h"
+#include "exchange/PictureNames.h"
 #include "exchange/kx6/Kx6Writer.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"

@@ -9,8 +9,8 @@
 // memory does not grow with the shop. The window asks the questions and shows
 // the messages.
 
-#include "exchange/kx5/ExportOutput.h"
-#include "exchange/kx5/ExportRows.h"
+#include "exchange/ExportOutput.h"
+#include "exchange/ExportRows.h"
 #include "exchange/kx6/Kx6Model.h"
 #include "platform/Progress.h"
 

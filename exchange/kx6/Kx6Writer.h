@@ -4,7 +4,7 @@
 // code page cannot hold), a declaration naming the code page, no indentation,
 // written as it is read through the catalogue skeleton the KX5 file shares.
 
-#include "exchange/kx5/Kx5Writer.h"
+#include "exchange/CatalogueWriter.h"
 #include "exchange/kx6/Kx6Model.h"
 
 namespace exchange::kx6 {

@@ -4,11 +4,11 @@
 #include "exchange/ui/kx5/UnitKX5Import.h"
 
 #include "core/base/ProgramIni.h"
+#include "exchange/PictureNames.h"
 #include "exchange/kx5/Kx5Check.h"
 #include "exchange/kx5/Kx5Drag.h"
 #include "exchange/kx5/Kx5ImportPictures.h"
 #include "exchange/kx5/Kx5Reader.h"
-#include "exchange/kx5/PictureNames.h"
 #include "exchange/profiles/Kx5Profile.h"
 #include "exchange/ui/kx5/UnitKX5ImportLinks.h"
 #include "exchange/ui/profiles/UnitKX5ProfileName.h"

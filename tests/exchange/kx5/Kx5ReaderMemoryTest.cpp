@@ -139,6 +139,9 @@ struct Shape
     QByteArray element; // repeated until the file has its size
     QByteArray tail;
     double bound; // bytes of memory per byte of file
+    // Written as often as the element before the tail, for a shape whose
+    // element opens one more level each time.
+    QByteArray closing = {};
 };
 
 // Writes the shape's element over and over until the file has about `size`
@@ -150,12 +153,17 @@ QString writeShape(const QString &path, const Shape &shape, qint64 size, qint64 
         return {};
     file.write("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<KX5 version=\"2.1\"><GoodsList>" +
                shape.head);
-    const qsizetype perRun = qsizetype(64 << 10) / shape.element.size();
+    const qsizetype perRun = qsizetype(64 << 10) / (shape.element.size() + shape.closing.size());
     const QByteArray run = shape.element.repeated(perRun);
     qint64 count = 0;
-    for (qint64 written = 0; written < size; written += run.size()) {
+    for (qint64 written = 0; written < size; written += run.size() + shape.closing.size() * perRun) {
         file.write(run);
         count += perRun;
+    }
+    if (!shape.closing.isEmpty()) {
+        const QByteArray closingRun = shape.closing.repeated(perRun);
+        for (qint64 closed = 0; closed < count; closed += perRun)
+            file.write(closingRun);
     }
     if (elements)
         *elements = count;
@@ -168,6 +176,8 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
     if (statusBytes("VmHWM:") < 0 || !QFile::exists(u"/proc/self/clear_refs"_s))
         GTEST_SKIP() << "no peak memory to read here";
     const QString dir = testsupport::freshDir(u"kx5memory"_s);
+    const QByteArray kOpen = QByteArray("<a>").repeated(40);
+    const QByteArray kClose = QByteArray("</a>").repeated(40);
     const Shape shapes[] = {
         {"sections", "<Catalogue>", "<Topic/>\n", "</Catalogue>", 4},
         {"currencies", "<Currencies>", "<Currency/>\n", "</Currencies>", 4},
@@ -208,6 +218,24 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
          "<Image><Icon icon_file=\"\"/></Image>\n", "</Images></Appendix></Goods></Store>", 4},
         {"goods with refused source and frame", "<Store>",
          "<Goods><Icon base_file=\"x\" border_file=\"/\"/></Goods>\n", "</Store>", 4},
+        // Bare elements nested deeper than any file of the format, wherever
+        // the reader meets them: each level is too large for a piece.
+        {"nested deep in a list not read", "<Other>" + kOpen, "<x/>\n", kClose + "</Other>", 4},
+        {"nested deep in a goods", "<Store><Goods id=\"1\">" + kOpen, "<x/>\n", kClose + "</Goods></Store>",
+         4},
+        {"nested deep in a list of traits", "<Store><Goods id=\"1\"><GoodsFeature>" + kOpen, "<x/>\n",
+         kClose + "</GoodsFeature></Goods></Store>", 4},
+        {"nested deep in pictures of a description", "<Store><Goods id=\"1\"><Appendix><Images>" + kOpen,
+         "<x/>\n", kClose + "</Images></Appendix></Goods></Store>", 4},
+        {"nested deep in the text of a description", "<Store><Goods id=\"1\"><Appendix><Description>" + kOpen,
+         "<x/>\n", kClose + "</Description></Appendix></Goods></Store>", 4},
+        // Kept by the model as the parser writes it, not only checked.
+        {"nested deep in a description", "<Store><Goods id=\"1\"><Appendix>" + kOpen, "<x/>\n",
+         kClose + "</Appendix></Goods></Store>", 4},
+        // Every element a level deeper than the one before.
+        {"a list not read nesting ever deeper", "<Other>", "<a>", "</Other>", 4, "</a>"},
+        {"a description nesting ever deeper", "<Store><Goods id=\"1\"><Appendix>", "<a>",
+         "</Appendix></Goods></Store>", 4, "</a>"},
     };
     for (const Shape &shape : shapes) {
         // Large enough that what any read costs (its pieces, the parser's
@@ -227,7 +255,7 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
             ASSERT_GE(baseline, 0) << "the child could not read the small file or its peak";
             ASSERT_GE(rise, 0) << "the child could not read the file or its peak";
             const double perByte = double(rise - baseline) / double(fileSize);
-            std::printf("  %-36s %5.1f MB: %5.2f bytes of memory per byte of file\n", shape.what,
+            std::printf("  %-42s %5.1f MB: %5.2f bytes of memory per byte of file\n", shape.what,
                         double(fileSize) / (1 << 20), perByte);
             EXPECT_LE(perByte, shape.bound);
         }

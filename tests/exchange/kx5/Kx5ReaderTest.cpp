@@ -1,6 +1,7 @@
 #include "exchange/kx5/Kx5Reader.h"
 #include "exchange/kx5/Kx5Writer.h"
 #include "platform/Win1251.h"
+#include "platform/Xml.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -431,6 +432,131 @@ TEST(Kx5Reader, ALongDescriptionTextReadsAsTheParserReadsItWhole)
             EXPECT_EQ(large.goods.at(0).appendix()->description(), expected);
             EXPECT_EQ(small.goods.at(0).appendix()->description(), expected);
             EXPECT_EQ(large.goods.at(0).traits().size(), 8000);
+        }
+    }
+}
+
+// An element of about `bytes` that nests thousands of levels deep, of every
+// kind of node: elements empty in each way the parser sees one, texts (some
+// of blanks only, with references and line ends), comments, instructions,
+// CDATA. The same every time.
+QByteArray deepElement(qsizetype bytes)
+{
+    static const char *const kNodes[] = {
+        "<e/>",
+        "<e></e>",
+        "<e> \r\n</e>",
+        "<e><!-- c --></e>",
+        "<e a=\"1 &amp;\r\n2\">x</e>",
+        "text &amp; &#1078;&lt;\r\n",
+        " \r\n\t",
+        "<![CDATA[<c> & ]]>",
+        "<!-- <a> -->",
+        "<?pi x?>",
+    };
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    QByteArray element = "<w k=\"v\">";
+    int depth = 0;
+    while (element.size() < bytes) {
+        const quint32 pick = next(20);
+        if (pick < 8) {
+            element += "<a n=\"" + QByteArray::number(depth++) + "\">";
+        } else if (pick < 13 && depth > 0) {
+            element += "</a>";
+            --depth;
+        } else {
+            element += kNodes[next(std::size(kNodes))];
+        }
+    }
+    return element + QByteArray("</a>").repeated(depth) + "</w>";
+}
+
+TEST(Kx5Reader, AnElementNestedThousandsDeepReadsAsTheParserReadsItWhole)
+{
+    // Larger than a piece and nesting deeper than any file of the format:
+    // read a run at a time, kept as the parser writes it whole where the
+    // model keeps it, checked as the parser checks it whole elsewhere. The
+    // chain leaves its innermost element empty where one run ends.
+    const QByteArray random = deepElement(600 << 10);
+    const QByteArray chain =
+        "<w>" + QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000) + "</w>";
+    const QByteArray head = "<KX5 version=\"2.1\"><GoodsList>";
+    const QByteArray tail = "<Currencies><Currency id=\"9\"/></Currencies></GoodsList></KX5>";
+    const struct
+    {
+        const char *what;
+        QByteArray before, after;
+    } places[] = {
+        {"a description's other child", "<Store><Goods id=\"1\"><Appendix><Description>d</Description>",
+         "</Appendix></Goods></Store>"},
+        {"in a list not read", "<Other>", "</Other>"},
+        {"a child of a goods", "<Store><Goods id=\"1\">",
+         "<GoodsSet><Set goods_id=\"7\"/></GoodsSet></Goods></Store>"},
+        {"in a description's text", "<Store><Goods id=\"1\"><Appendix><Description>d",
+         "e</Description></Appendix></Goods></Store>"},
+    };
+    // Faults deep inside the element, past its middle.
+    const struct
+    {
+        const char *what;
+        std::function<void(QByteArray &, qsizetype)> make;
+    } faults[] = {
+        {"an end tag that does not match",
+         [](QByteArray &bytes, qsizetype middle) {
+             bytes.replace(bytes.indexOf("</a>", middle), 4, "</b>");
+         }},
+        {"an attribute without quotes",
+         [](QByteArray &bytes, qsizetype middle) {
+             const qsizetype tag = bytes.indexOf("<a n=\"", middle);
+             bytes.remove(bytes.indexOf("\">", tag), 1);
+             bytes.remove(tag + 5, 1);
+         }},
+        {"a reference to no character",
+         [](QByteArray &bytes, qsizetype middle) {
+             bytes.insert(bytes.indexOf("text &amp;", middle), "&#0;");
+         }},
+        {"a document type",
+         [](QByteArray &bytes, qsizetype middle) {
+             bytes.insert(bytes.indexOf("<e/>", middle), "<!DOCTYPE x>");
+         }},
+        {"the element left open", [](QByteArray &bytes, qsizetype) { bytes.chop(4); }},
+    };
+    for (const auto &[what, before, after] : places) {
+        SCOPED_TRACE(what);
+        for (const QByteArray &element : {random, chain}) {
+            ASSERT_GT(element.size(), 256 << 10);
+            const Kx5File file = readKx5(head + before + element + after + tail);
+            // What follows the element is read.
+            ASSERT_EQ(file.currencies.size(), 1);
+            EXPECT_EQ(file.currencies.at(0).text("id"), u"9"_s);
+            ASSERT_EQ(file.goods.size(), before.startsWith("<Store>") ? 1 : 0);
+            if (file.goods.isEmpty())
+                continue;
+            const Goods &goods = file.goods.at(0);
+            if (before.contains("<Appendix>")) {
+                ASSERT_TRUE(goods.appendix());
+                EXPECT_EQ(goods.appendix()->description(), u"d"_s);
+            }
+            if (QByteArrayView(what) == "a description's other child") {
+                const QByteArray whole =
+                    platform::Xml::toBytes(platform::Xml::parse(element, platform::Xml::Encoding::Utf8));
+                ASSERT_EQ(goods.appendix()->otherChildren().size(), 1);
+                EXPECT_TRUE(goods.appendix()->otherChildren().toList().at(0) == QString::fromUtf8(whole));
+            }
+            if (QByteArrayView(what) == "a child of a goods") {
+                EXPECT_EQ(goods.sets().size(), 1);
+            }
+        }
+        for (const auto &fault : faults) {
+            SCOPED_TRACE(fault.what);
+            QByteArray element = random;
+            fault.make(element, element.size() / 2);
+            EXPECT_EQ(refusalOf([&] { readKx5(head + before + element + after + tail); }),
+                      Refusal::MalformedXml);
         }
     }
 }

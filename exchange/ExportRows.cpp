@@ -1,4 +1,4 @@
-#include "exchange/kx5/ExportRows.h"
+#include "exchange/ExportRows.h"
 
 #include "core/base/Money.h"
 

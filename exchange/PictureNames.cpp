@@ -1,4 +1,4 @@
-#include "exchange/kx5/PictureNames.h"
+#include "exchange/PictureNames.h"
 
 #include "core/maintenance/FileNames.h"
 

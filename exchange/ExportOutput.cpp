@@ -1,6 +1,6 @@
-#include "exchange/kx5/ExportOutput.h"
+#include "exchange/ExportOutput.h"
 
-#include "exchange/kx5/PictureNames.h"
+#include "exchange/PictureNames.h"
 #include "platform/Failure.h"
 #include "platform/SaveFile.h"
 
