@@ -3,9 +3,14 @@
 #include "platform/Failure.h"
 #include "platform/SaveFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ReportLayout.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -114,11 +119,44 @@ QList<std::pair<QByteArray, QByteArray>> jobOptions(const QPrinter &printer)
     return options;
 }
 
+// Qt's print dialog proposes its output file in the working folder (or the
+// home folder), and its "..." button asks through a file dialog of Qt's own:
+// a desktop's, or Qt's widget dialog without the program's Russian folder
+// types, sizes and dates. The output file here starts where the program's
+// file dialogs open (the folder used last), named after the document, and the
+// button asks through the message service, which remembers the folder chosen
+// for the next dialog. The fields are the ones Qt's dialog names "filename",
+// "fileBrowser" and "printers" (printing to a file is the last printer); a
+// dialog without them is left as Qt made it.
+void chooseOutputFileLikeOtherDialogs(QPrintDialog &dialog, const QPrinter &printer)
+{
+    auto *field = dialog.findChild<QLineEdit *>(u"filename"_s);
+    auto *browse = dialog.findChild<QAbstractButton *>(u"fileBrowser"_s);
+    auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
+    if (!field || !browse || !printers)
+        return;
+    if (printer.outputFileName().isEmpty()) {
+        QString name = reportFileName(printer.docName());
+        name = name.isEmpty() ? QFileInfo(field->text()).fileName() : name + u".pdf"_s;
+        field->setText(Messages::startPlace(FileDialogRequest::Mode::SaveFile, name));
+    }
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, field, printers] {
+        const QString chosen = Messages::saveFileName(&dialog, u"Печать в файл"_s, field->text(),
+                                                      u"Документы PDF (*.pdf)"_s, u"pdf"_s);
+        if (chosen.isEmpty())
+            return;
+        field->setText(chosen);
+        printers->setCurrentIndex(printers->count() - 1);
+    });
+}
+
 } // namespace
 
 bool choosePrinter(QPrinter &printer, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
+    chooseOutputFileLikeOtherDialogs(dialog, printer);
     return Messages::runModal(&dialog) == QDialog::Accepted;
 }
 

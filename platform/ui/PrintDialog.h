@@ -15,6 +15,8 @@ class QWidget;
 namespace platform {
 
 // Shows the print dialog for the printer; true when the user chose to print.
+// Its output file starts, and its file chooser asks, as the program's other
+// file dialogs do: in the folder used last, through the message service.
 bool choosePrinter(QPrinter &printer, QWidget *parent);
 
 // Prints `pdf`, laid out for the printer's paper already, on the printer the

@@ -1,8 +1,6 @@
 #include "platform/ui/WebWindows.h"
 
 #include "platform/Failure.h"
-#include "platform/ui/HtmlEditArea.h"
-#include "platform/ui/PagePreview.h"
 #include "platform/ui/ReportEditor.h"
 #include "platform/ui/ReportPreview.h"
 

@@ -25,7 +25,6 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -292,15 +291,12 @@ void WebReportPreview::BSavePdfClick()
 {
     if (!waitLoaded())
         throw Failure(u"Отчет еще не сформирован."_s);
-    // Named after the report, in the documents folder, else the home folder.
+    // Named after the report; a bare name opens where the program's file
+    // dialogs open, in the folder used last.
     QString name = reportFileName(m_title);
     if (name.isEmpty())
         name = QFileInfo(m_templatePath).completeBaseName();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder =
-        !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-    const QString proposed = QDir(folder).filePath(name + u".pdf"_s);
-    const QString path = Messages::saveFileName(this, u"Сохранить отчет в PDF"_s, proposed,
+    const QString path = Messages::saveFileName(this, u"Сохранить отчет в PDF"_s, name + u".pdf"_s,
                                                 u"Документы PDF (*.pdf)"_s, u"pdf"_s);
     if (path.isEmpty())
         return;

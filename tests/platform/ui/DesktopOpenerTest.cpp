@@ -3,15 +3,22 @@
 #include "platform/ui/DesktopOpener.h"
 #include "platform/Failure.h"
 #include "platform/ui/PrintDialog.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +172,58 @@ TEST(PrintDialog, TheAnsweredDialogPrintsIntoTheChosenFileAndACancelPrintsNothin
 
     QPrinter second;
     EXPECT_FALSE(platform::choosePrinter(second, nullptr));
+}
+
+// Printing to a file starts in the folder the program's file dialogs used
+// last, named after the document, and its "..." chooser is the program's own
+// file dialog (Russian, answered through the message service), whose choice
+// the next dialogs start from.
+TEST(PrintDialog, TheOutputFileStartsAndIsChosenInTheFolderUsedLast)
+{
+    using testsupport::child;
+    testsupport::ScriptedResponder &responder = testsupport::responder();
+    QTemporaryDir used;
+    QTemporaryDir other;
+    responder.queueFileName(used.filePath(u"goods.zip"_s));
+    platform::Messages::openFileName(nullptr, u"Импортировать архив товаров"_s, {}, u"*.zip|*.zip"_s);
+
+    const QString chosen = other.filePath(u"Выписка.pdf"_s);
+    QString proposed;
+    responder.queueFileName(chosen);
+    responder.onModal([&](QDialog *dialog) {
+        proposed = child<QLineEdit>(dialog, "filename")->text();
+        // A file dialog of Qt's own would wait for a user the test does not
+        // have: it is closed, and the test fails.
+        QTimer::singleShot(0, dialog, [] {
+            if (auto *own = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the chooser did not ask through the message service";
+                own->reject();
+            }
+        });
+        child<QAbstractButton>(dialog, "fileBrowser")->click();
+        EXPECT_EQ(child<QLineEdit>(dialog, "filename")->text(), chosen);
+        auto *printers = child<QComboBox>(dialog, "printers");
+        EXPECT_EQ(printers->currentIndex(), printers->count() - 1);
+        dialog->accept(); // takes the dialog's fields, as the user's click does
+    });
+    QPrinter printer;
+    printer.setDocName(u"Реестр: заказы"_s);
+    ASSERT_TRUE(platform::choosePrinter(printer, nullptr)) << responder.describe().toStdString();
+    EXPECT_EQ(proposed, used.filePath(u"Реестр_ заказы.pdf"_s));
+    ASSERT_EQ(responder.fileDialogs().size(), 2);
+    const platform::FileDialogRequest &asked = responder.fileDialogs().last().request;
+    EXPECT_EQ(asked.mode, platform::FileDialogRequest::Mode::SaveFile);
+    EXPECT_EQ(asked.caption, u"Печать в файл"_s);
+    EXPECT_EQ(asked.directory, proposed);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), chosen);
+
+    // The next print starts where the chooser was answered.
+    responder.onModal([&](QDialog *dialog) { proposed = child<QLineEdit>(dialog, "filename")->text(); });
+    QPrinter next;
+    next.setDocName(u"Остатки"_s);
+    EXPECT_FALSE(platform::choosePrinter(next, nullptr));
+    EXPECT_EQ(proposed, other.filePath(u"Остатки.pdf"_s));
 }
 
 } // namespace

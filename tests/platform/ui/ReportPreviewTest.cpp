@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -288,9 +287,13 @@ TEST_F(ReportPreviewTest, PrintedPagesCarryTheirNumbersInTheFooter)
 }
 
 // The caption and the proposed PDF name are the report's own title, in the
-// documents folder (the home folder where there is none).
+// folder the program's file dialogs used last.
 TEST_F(ReportPreviewTest, CaptionAndPdfNameAreTheReportsTitle)
 {
+    const QString used = testsupport::freshDir(u"used"_s);
+    testsupport::responder().queueFileName(used);
+    platform::Messages::existingFolder(nullptr, u"Выбор папки"_s, {});
+
     const QString path = writeTemplate(folder, u"ArchiveOrderSys.html"_s,
                                        u"<html><head><title>Служебный отчет: {{Shop}}</title></head>"
                                        "<body><p>{{Curr}}</p></body></html>"_s);
@@ -300,12 +303,9 @@ TEST_F(ReportPreviewTest, CaptionAndPdfNameAreTheReportsTitle)
     EXPECT_EQ(preview.windowTitle(), u"Предварительный просмотр - Служебный отчет: Чайная <лавка>"_s);
 
     QTest::mouseClick(child<QPushButton>(&preview, "BSavePdf"), Qt::LeftButton); // cancelled
-    ASSERT_EQ(testsupport::responder().fileDialogs().size(), 1);
-    const QString proposed = testsupport::responder().fileDialogs().first().request.directory;
-    EXPECT_EQ(QFileInfo(proposed).fileName(), u"Служебный отчет_ Чайная _лавка_.pdf"_s);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(QFileInfo(proposed).absolutePath(),
-              QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    ASSERT_EQ(testsupport::responder().fileDialogs().size(), 2);
+    const QString proposed = testsupport::responder().fileDialogs().last().request.directory;
+    EXPECT_EQ(proposed, QDir(used).filePath(u"Служебный отчет_ Чайная _лавка_.pdf"_s));
 }
 
 TEST_F(ReportPreviewTest, PrintingGoesThroughTheAnsweredPrintDialog)
