@@ -100,11 +100,7 @@ bool DeskConnectionStore::saveAddress(const QString &key, const QString &secret,
 
 bool DeskConnectionStore::saveProxy(const core::channel::ConnectionSettings &apart) const
 {
-    platform::SecretStore &store = platform::secretStore();
-    bool kept = store.write(secretKey(u"ProxyPass"_s), apart.proxyPassword);
-    kept = store.write(secretKey(u"ProxyLogin"_s), apart.proxyLogin) && kept;
-    // An earlier version kept what was typed into the address here.
-    store.remove(secretKey(u"ProxyUserInfo"_s));
+    const bool kept = keepProxySecrets(apart, secretKey(u"ProxyLogin"_s), secretKey(u"ProxyUserInfo"_s));
     // The proxy's login beside its address, as the manager's login is kept.
     m_settings.write(kConnect, core::channel::kProxyLoginKey, apart.proxyLogin);
     m_settings.write(kConnect, u"EProxy"_s, apart.proxy);

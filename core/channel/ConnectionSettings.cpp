@@ -230,6 +230,16 @@ void ConnectionStore::forgetProxyPassword() const
     platform::secretStore().remove(proxyPasswordKey());
 }
 
+bool ConnectionStore::keepProxySecrets(const ConnectionSettings &apart, const QString &loginKey,
+                                       const QString &typedKey) const
+{
+    platform::SecretStore &store = platform::secretStore();
+    bool kept = store.write(proxyPasswordKey(), apart.proxyPassword);
+    kept = store.write(loginKey, apart.proxyLogin) && kept;
+    store.remove(typedKey);
+    return kept;
+}
+
 ConnectionSettings ConnectionStore::withProxyApart(ConnectionSettings loaded, const QString &kept)
 {
     if (!loaded.proxy.contains(u'@'))
@@ -242,9 +252,11 @@ void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const 
 {
     // Mended at load, not at the next save, which may never come. A file
     // that cannot be written (read-only, a full disk) keeps them until a
-    // later load; this run has them in the settings loaded either way.
+    // later load; this run has them in the settings loaded either way. An
+    // address that reads more than one way is left as it is: taking it apart
+    // could only move part of its password.
     try {
-        if (holdsCredentials(storedUrl))
+        if (holdsCredentials(storedUrl) && addressSplitIsCertain(storedUrl))
             saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl);
     } catch (const platform::Failure &) {
     }
@@ -333,14 +345,8 @@ bool ShopConnectionStore::saveAddress(const QString &key, const QString &secret,
 
 bool ShopConnectionStore::saveProxy(const ConnectionSettings &apart) const
 {
-    bool kept = true;
-    if (m_savePassword) {
-        platform::SecretStore &store = platform::secretStore();
-        kept = store.write(secretKey(u"ProxyPass"_s), apart.proxyPassword);
-        kept = store.write(secretKey(u"ProxyLogin"_s), apart.proxyLogin) && kept;
-        // An earlier version kept what was typed into the address here.
-        store.remove(secretKey(u"ProxyUserInfo"_s));
-    }
+    const bool kept =
+        !m_savePassword || keepProxySecrets(apart, secretKey(u"ProxyLogin"_s), secretKey(u"ProxyUserInfo"_s));
     WriteShopIni(m_shopDir, u"Connect"_s, apart.proxyLogin, kProxyLoginKey);
     WriteShopIni(m_shopDir, u"Connect"_s, apart.proxy, u"EProxy"_s);
     return kept;

@@ -186,11 +186,18 @@ protected:
     virtual bool saveProxy(const ConnectionSettings &apart) const = 0;
     // load()'s mending of the two addresses as the file holds them: the
     // shop's address that holds a user name and password is written back
-    // through saveAddress(), a proxy that holds them through saveProxy() with
+    // through saveAddress() (unless it reads more than one way, when it is
+    // left as it is), a proxy that holds them through saveProxy() with
     // the settings loaded (`loaded`, its credentials apart). A file that holds
     // none is not written; one that cannot be written is left as it is.
     void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy,
                                    const ConnectionSettings &loaded) const;
+    // The proxy's password and a copy of its login (`loginKey`: an older
+    // version's file has the login only there) in the secret store; what an
+    // earlier version kept of a user name and password typed into the proxy's
+    // address (`typedKey`) is dropped. False when the store could not take them.
+    bool keepProxySecrets(const ConnectionSettings &apart, const QString &loginKey,
+                          const QString &typedKey) const;
     // The proxy as a file of an older version may hold it, with the user name
     // and password the secret store keeps for it (`kept`, "user:pass") put
     // back, and all of it taken apart again as a save takes it.

@@ -38,9 +38,12 @@ QString secretName(const QString &key, const char *which)
 constexpr const char *kAddressSecret = "urlinfo";
 constexpr const char *kProxySecret = "proxyinfo";
 
+// An address that reads more than one way is left as it is: taking it apart
+// could only move part of its password.
 bool urlHoldsCredentials(const pugi::xml_node &profile)
 {
-    return core::channel::holdsCredentials(platform::Xml::attributeText(profile, "url"));
+    const QString url = platform::Xml::attributeText(profile, "url");
+    return core::channel::holdsCredentials(url) && core::channel::addressSplitIsCertain(url);
 }
 
 bool proxyHoldsCredentials(const pugi::xml_node &profile)

@@ -203,4 +203,9 @@ TEST(DeskSettings, AFileWithoutCredentialsInItsAddressesIsNotWrittenWhenLoaded)
     channeltest::expectACleanFileLeftAlone(vendclerkIni());
 }
 
+TEST(DeskSettings, AnAddressThatReadsMoreThanOneWayIsLeftAsItIsWhenLoaded)
+{
+    channeltest::expectAnUncertainAddressLeftAsItIs(vendclerkIni());
+}
+
 } // namespace

@@ -482,4 +482,9 @@ TEST_F(ProfileBookTest, AStoreWithoutCredentialsInItsAddressesIsNotWrittenWhenOp
     channeltest::expectACleanFileLeftAlone(priceProfiles());
 }
 
+TEST_F(ProfileBookTest, AnAddressThatReadsMoreThanOneWayIsLeftAsItIsWhenLoaded)
+{
+    channeltest::expectAnUncertainAddressLeftAsItIs(priceProfiles());
+}
+
 } // namespace

@@ -128,4 +128,9 @@ TEST(ShopConnectionStore, TheProxyLoginInShopIniWinsAndTheKeyringsServesAFileWit
     platform::setSecretStore(nullptr);
 }
 
+TEST(ShopConnectionStore, AnAddressThatReadsMoreThanOneWayIsLeftAsItIsWhenLoaded)
+{
+    channeltest::expectAnUncertainAddressLeftAsItIs(shopIni(true));
+}
+
 } // namespace

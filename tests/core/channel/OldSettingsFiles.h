@@ -165,6 +165,23 @@ inline void expectAFailedWriteToLeaveTheLoadWhole(const OldFileStore &store)
     platform::setSecretStore(nullptr);
 }
 
+// A file holding a shop's address that reads more than one way is left as it
+// is by a load (taking it apart could only move part of the password), and the
+// connection has the address as the file has it.
+inline void expectAnUncertainAddressLeftAsItIs(const OldFileStore &store)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+    for (const TypedCredentials &c : uncertainShopAddresses()) {
+        SCOPED_TRACE(c.label);
+        const QString folder = testsupport::freshDir(QStringLiteral("uncertain-settings"));
+        const QString file = store.writeOld(folder, c.typed, QString());
+        const QByteArray bytes = testsupport::readFile(file);
+        EXPECT_EQ(store.load(folder).url, c.typed);
+        EXPECT_EQ(testsupport::readFile(file), bytes);
+    }
+    platform::setSecretStore(nullptr);
+}
+
 // A file whose addresses hold no user name (an "@" in the shop's path among
 // them) is left as it is by a load: not written again, which would give it a
 // new time of change, and the connection has the addresses as the file has them.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -91,6 +93,24 @@ protected:
             << what << ": " << next.answerBytes.toStdString();
     }
 
+    // One request, timed from its sending to its reply, with the stand-in's
+    // peak memory and the boxes shown counted from there.
+    struct Measured
+    {
+        core::channel::Reply reply;
+        qint64 tookMs = 0;
+    };
+    Measured measured(const std::function<core::channel::Reply()> &send)
+    {
+        errors.clear();
+        memory->start();
+        QElapsedTimer clock;
+        clock.start();
+        Measured result{send(), 0};
+        result.tookMs = clock.elapsed();
+        return result;
+    }
+
     QString currencies() const
     {
         return dbtest::scalar(store, u"SELECT COUNT(*) FROM currency"_s).toString();
@@ -139,12 +159,7 @@ TEST_F(DemoStorefrontBounds, TerminalStatementsOfLongStepsEndWithinTheLimitAndHu
          interrupted, "rows without end, each of long steps"},
     };
     for (const Case &c : cases) {
-        errors.clear();
-        memory->start();
-        QElapsedTimer clock;
-        clock.start();
-        const core::channel::Reply reply = terminal(c.statement);
-        const qint64 took = clock.elapsed();
+        const auto [reply, took] = measured([&] { return terminal(c.statement); });
         EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
         EXPECT_EQ(errors, QStringList{c.error}) << c.what;
         // Room for a busy machine: checked at every thousandth step, as
@@ -176,12 +191,7 @@ TEST_F(DemoStorefrontBounds, ATerminalResultTooLargeForOneReplyIsRefusedAndNothi
          "rows written and returned"},
     };
     for (const Case &c : cases) {
-        errors.clear();
-        memory->start();
-        QElapsedTimer clock;
-        clock.start();
-        const core::channel::Reply reply = terminal(c.statement);
-        const qint64 took = clock.elapsed();
+        const auto [reply, took] = measured([&] { return terminal(c.statement); });
         EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
         EXPECT_EQ(errors,
                   QStringList{u"Ошибка в SQL-запросе: Result too large: its rows come to more than 16 MB, "
@@ -252,11 +262,7 @@ TEST_F(DemoStorefrontBounds, AnUploadArchiveThatUnpacksPastTheBoundIsRefusedBefo
         sent.fields.dataFile = u"Data0000001.zip"_s;
         sent.fields.dataFileType = u"application/msword"_s;
         sent.fields.dataBytes = bomb;
-        memory->start();
-        QElapsedTimer clock;
-        clock.start();
-        const core::channel::Reply reply = via.send(sent);
-        const qint64 took = clock.elapsed();
+        const auto [reply, took] = measured([&] { return via.send(sent); });
         EXPECT_EQ(reply.errorCode, core::channel::kPhpError) << reply.answer.toStdString();
         EXPECT_TRUE(reply.answer.contains(QLatin1String(c.answer))) << reply.answer.toStdString();
         EXPECT_LT(took, 1000) << c.answer;
