@@ -4,6 +4,7 @@
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/RecordingBinder.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/PromotionWindows.h"
@@ -15,7 +16,6 @@
 #include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/DataGrid.h"
-#include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/KeptWindow.h"
 
@@ -119,17 +119,9 @@ protected:
 
 // Stands for the main window: the actions bound to it and the tables its list
 // windows take through its list-window host.
-class BindingHost : public QWidget, public core::MainWindowBinder
+class BindingHost : public testsupport::RecordingBinder
 {
 public:
-    void bind(QStringView name, std::function<void()> handler) override
-    {
-        actions[name.toString()] = std::move(handler);
-    }
-    void setSectionArea(const core::SectionAreaWidgets &) override {}
-    void setHook(core::MainHook, std::function<void()>) override {}
-    QWidget *ownerWindow() override { return this; }
-    const core::OpenShop &openShop() const override { return shop; }
     core::ListWindowHost listWindowHost() override
     {
         return {this, [this](const QStringList &tables) { taken.append(tables); }, [] {}};
@@ -137,8 +129,6 @@ public:
 
     void showShopOptions(int page) override { optionPages.append(page); }
 
-    core::OpenShop shop;
-    std::map<QString, std::function<void()>> actions;
     QList<QStringList> taken;
     QList<int> optionPages; // the pages the shop options were opened on
 };

@@ -5,10 +5,10 @@
 #include "tests/orders/OrdersFixture.h"
 #include "tests/orders/ui/archive/ArchiveRows.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/RecordingBinder.h"
 
 #include "core/shopdb/ShopDatabase.h"
 #include "core/widgets/DataGrid.h"
-#include "core/widgets/MainWindowBinder.h"
 #include "orders/ui/OrdersWindows.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "platform/ui/GridSelection.h"
@@ -545,26 +545,6 @@ TEST_F(ArchiveOrders, TheExportWritesTheFilteredListAfterAskingToReplaceAFile)
     EXPECT_TRUE(bytes.contains("code=\"K-2\""));
 }
 
-// Vendbase's main window reduced to what the orders subsystem binds into it:
-// the order file is opened as "Картотека заказов" (F10) opens it.
-class OrdersHost : public QWidget, public core::MainWindowBinder
-{
-public:
-    void bind(QStringView name, std::function<void()> handler) override
-    {
-        actions[name.toString()] = std::move(handler);
-    }
-    void setSectionArea(const core::SectionAreaWidgets &) override {}
-    void setHook(core::MainHook, std::function<void()>) override {}
-    QWidget *ownerWindow() override { return this; }
-    const core::OpenShop &openShop() const override { return shop; }
-    core::StorefrontServices storefront() override { return services; }
-
-    core::OpenShop shop;
-    core::StorefrontServices services;
-    std::map<QString, std::function<void()>> actions;
-};
-
 // Fault guarded against: a double click on the goods of an order that has
 // none opened the order editor; it edits the order (an edit copy of a placed
 // one) only from a line of its goods.
@@ -573,7 +553,8 @@ TEST_F(ArchiveOrders, ADoubleClickOnTheGoodsEditsTheOrderOnlyWhenItHasLines)
     ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
     ASSERT_TRUE(placedOrder(db, 2, 0, 1, u"2024-05-02 10:00:00"_s));
     ASSERT_TRUE(insertRow(db, u"archive_basket"_s, {{u"id"_s, 10}, {u"order_id"_s, 2}, {u"store_id"_s, 7}}));
-    OrdersHost host;
+    // The order file is opened as "Картотека заказов" (F10) opens it.
+    testsupport::RecordingBinder host;
     host.shop = shop;
     host.services = services(menu.get());
     orders::bindMainWindow(host);
