@@ -22,6 +22,8 @@ class ReportEditor : public QDialog
 {
     Q_OBJECT
 public:
+    // An editor for one showing, deleted when it closes (see
+    // ReportPreview::create for why no web-engine window is kept hidden).
     // Loads the web-engine module when it is not yet loaded; throws Failure
     // when it cannot be.
     static std::unique_ptr<ReportEditor> create(QWidget *parent = nullptr);

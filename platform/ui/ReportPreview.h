@@ -22,15 +22,25 @@
 #include <QPageLayout>
 #include <QUrl>
 
+#include <memory>
+
 namespace platform {
 
 class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    // Loads the web-engine module when it is not yet loaded; throws Failure
-    // when it cannot be.
-    static ReportPreview *create(QWidget *parent = nullptr);
+    // A preview for one showing, to be deleted when it closes. Loads the
+    // web-engine module when it is not yet loaded; throws Failure when it
+    // cannot be.
+    //
+    // No web-engine window may stay behind, hidden, under another window:
+    // a window that is hidden and shown again (a kept window, a main window
+    // restored from the tray) is created anew by Qt 6.4, which then decides
+    // how it paints by looking at everything under it, child windows too.
+    // A web-engine window there makes it paint through a graphics pipeline
+    // its backing store never set up, and the first repaint crashes.
+    static std::unique_ptr<ReportPreview> create(QWidget *parent = nullptr);
 
     // Fills the template at `templatePath` (a missing file gives an empty
     // page) and starts showing it; the page geometry is the template's again.

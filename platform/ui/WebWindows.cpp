@@ -27,7 +27,7 @@ WebWindows &webWindows()
     return *windows;
 }
 
-ReportPreview *ReportPreview::create(QWidget *parent)
+std::unique_ptr<ReportPreview> ReportPreview::create(QWidget *parent)
 {
     return webWindows().reportPreview(parent);
 }

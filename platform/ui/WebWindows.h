@@ -18,7 +18,8 @@ class PagePreview;
 class ReportEditor;
 class ReportPreview;
 
-// What the module makes: each a widget owned by `parent`.
+// What the module makes: the editing area and the page preview are widgets
+// owned by `parent`; the report windows belong to the caller (see ReportPreview.h).
 class WebWindows
 {
 public:
@@ -26,7 +27,7 @@ public:
 
     virtual HtmlEditEngine *htmlEditEngine(QWidget *parent) = 0;
     virtual PagePreview *pagePreview(QWidget *parent) = 0;
-    virtual ReportPreview *reportPreview(QWidget *parent) = 0;
+    virtual std::unique_ptr<ReportPreview> reportPreview(QWidget *parent) = 0;
     virtual std::unique_ptr<ReportEditor> reportEditor(QWidget *parent) = 0;
 };
 

@@ -1,5 +1,6 @@
 // The main of every test executable: an isolated home (and no session bus, so
-// no desktop keyring), offscreen widgets, the Russian locale the programs run
+// no desktop keyring), offscreen widgets (X11 on a virtual screen for the
+// suites that ask for it), the Russian locale the programs run
 // with, and one QApplication for the process.
 #include "tests/support/ScriptedResponder.h"
 
@@ -37,7 +38,11 @@ int main(int argc, char **argv)
     // No session bus: a test that forgets to install an in-memory secret store
     // finds no keyring, as on CI, instead of writing into the developer's own.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + homePath + "/no-session-bus");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, but for the suites that must see what only a windowing system
+    // does (a window's native surface made anew when it shows again): CTest
+    // runs those on a virtual X screen and names the platform.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("VB_TEST_PLATFORM") ? qgetenv("VB_TEST_PLATFORM")
+                                                                               : QByteArray("offscreen"));
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

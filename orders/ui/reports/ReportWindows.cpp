@@ -33,13 +33,6 @@ reports::ReportTexts reportTexts(const ArchiveOrdersView &view)
                         u'.' + QString::number(vb::kBuildNumber)};
 }
 
-// The panel's one preview, made on first use and kept with the panel.
-platform::ReportPreview *previewOf(ArchiveOrdersView &view)
-{
-    auto *preview = view.findChild<platform::ReportPreview *>(u"ReportPreview"_s, Qt::FindDirectChildrenOnly);
-    return preview ? preview : platform::ReportPreview::create(&view);
-}
-
 void requireTemplate(const QString &path)
 {
     if (!QFileInfo::exists(path))
@@ -48,12 +41,14 @@ void requireTemplate(const QString &path)
 
 void showReport(ArchiveOrdersView &view, const QString &templatePath, platform::ReportData data)
 {
-    platform::ReportPreview *preview = previewOf(view);
+    // Made for this showing: the order file is a kept window, and a web-engine
+    // window left under it breaks its next showing (see ReportPreview::create).
+    const std::unique_ptr<platform::ReportPreview> preview = platform::ReportPreview::create(&view);
     {
         platform::BusyCursor busy;
         preview->setReport(templatePath, std::move(data), QFileInfo(templatePath).completeBaseName());
     }
-    platform::Messages::runModal(preview);
+    platform::Messages::runModal(preview.get());
 }
 
 // Every listed order's data, with the progress shown in the panel's bar.

@@ -14,7 +14,10 @@ class EngineWindows : public WebWindows
 public:
     HtmlEditEngine *htmlEditEngine(QWidget *parent) override { return new WebHtmlEditArea(parent); }
     PagePreview *pagePreview(QWidget *parent) override { return new WebPagePreview(parent); }
-    ReportPreview *reportPreview(QWidget *parent) override { return new WebReportPreview(parent); }
+    std::unique_ptr<ReportPreview> reportPreview(QWidget *parent) override
+    {
+        return std::make_unique<WebReportPreview>(parent);
+    }
     std::unique_ptr<ReportEditor> reportEditor(QWidget *parent) override
     {
         return std::make_unique<WebReportEditor>(parent);

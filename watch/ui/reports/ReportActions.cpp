@@ -47,32 +47,21 @@ ReportActions::ReportActions(const WatchContext &context, const QList<QAction *>
         connect(designs.at(kind), &QToolButton::clicked, this, [this, kind] { SBVisitorClick(kind); });
 }
 
-platform::ReportPreview *ReportActions::preview()
-{
-    if (!m_preview) {
-        m_preview = platform::ReportPreview::create(&m_context.window);
-        m_drillDown = new ReportDrillDown(m_preview, [this] { return m_context.cache.database(); });
-    }
-    return m_preview;
-}
-
-ReportDrillDown *ReportActions::drillDown()
-{
-    preview();
-    return m_drillDown;
-}
-
 void ReportActions::AVisitorExecute(int kind)
 {
     platform::guarded(&m_context.window, [&] {
-        // A missing template shows an empty page, and nothing is said.
-        platform::ReportPreview *view = preview();
+        // A missing template shows an empty page, and nothing is said. The
+        // preview and its curves last for this showing: the main window is
+        // hidden to the tray and shown again, and a web-engine window left
+        // under it would break that (see ReportPreview::create).
+        const std::unique_ptr<platform::ReportPreview> view = platform::ReportPreview::create(&m_context.window);
+        new ReportDrillDown(view.get(), [this] { return m_context.cache.database(); });
         {
             platform::BusyCursor busy;
             view->setReport(reports::reportTemplatePath(m_context.agent.shop().folder, kind),
                             currentReportData(m_context, kind), QString::fromUtf16(statKinds()[size_t(kind)].report));
         }
-        platform::Messages::runModal(view);
+        platform::Messages::runModal(view.get());
     });
 }
 

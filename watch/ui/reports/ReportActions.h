@@ -17,13 +17,7 @@
 class QAction;
 class QToolButton;
 
-namespace platform {
-class ReportPreview;
-}
-
 namespace watch {
-
-class ReportDrillDown;
 
 class ReportActions : public QObject
 {
@@ -39,14 +33,8 @@ public:
     void AVisitorExecute(int kind);
     void SBVisitorClick(int kind);
 
-    // The one preview, made on first use and kept with the main window.
-    platform::ReportPreview *preview();
-    ReportDrillDown *drillDown();
-
 private:
     WatchContext m_context;
-    platform::ReportPreview *m_preview = nullptr;
-    ReportDrillDown *m_drillDown = nullptr;
 };
 
 } // namespace watch

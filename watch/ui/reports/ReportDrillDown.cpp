@@ -18,6 +18,7 @@ using reports::ObjectClick;
 ReportDrillDown::ReportDrillDown(platform::ReportPreview *preview, std::function<QSqlDatabase()> cache)
     : QObject(preview), m_preview(preview), m_cache(std::move(cache))
 {
+    setObjectName(u"ReportDrillDown"_s);
     connect(preview, &platform::ReportPreview::objectLinkClicked, this, &ReportDrillDown::frxRMainClickObject);
     connect(preview, &platform::ReportPreview::pageFilled, this, [this] { m_charts.reset(); });
 }

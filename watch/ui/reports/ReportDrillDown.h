@@ -8,7 +8,8 @@
 // "MKeywordDomen" asks TFRepDomenKeyword for a phrase and a domain first.
 // Curves start afresh each time the preview is filled. A click that finds no
 // rows, an id that is not a whole number or a chart missing from the page
-// draws nothing and says nothing. Drives watch/reports/DrillRules.h and
+// draws nothing and says nothing. It is a child of the preview it answers,
+// named "ReportDrillDown", and goes with it. Drives watch/reports/DrillRules.h and
 // ChartSeries.h; pictures by watch/ui/reports/ChartPicture.h.
 
 #include "watch/reports/ChartSeries.h"

@@ -14,7 +14,6 @@
 #include "watch/WatchSettings.h"
 #include "watch/reports/StatReports.h"
 #include "watch/stats/StatKinds.h"
-#include "watch/ui/reports/ReportActions.h"
 #include "watch/ui/reports/ReportDrillDown.h"
 #include "watch/ui/reports/UnitRepDomenKeyword.h"
 
@@ -102,7 +101,11 @@ protected:
         return child<QAction>(main.get(), QString(u"A"_s + watch::statKindKeys().at(kind)).toUtf8().constData());
     }
 
-    watch::ReportActions *reports() const { return child<watch::ReportActions>(main.get(), "ReportActions"); }
+    // The drill-down of the preview showing.
+    static watch::ReportDrillDown *drillOf(QDialog *preview)
+    {
+        return child<watch::ReportDrillDown>(preview, "ReportDrillDown");
+    }
 
     // Enabled as the poll enables a kind once its data has arrived.
     void dataArrived(int kind) { reportAction(kind)->setEnabled(true); }
@@ -190,7 +193,6 @@ TEST_F(WatchReports, VisitsReportShowsViewsPerVisitorWithTwoDecimals)
 TEST_F(WatchReports, ClicksDrawCurvesThatThePdfCarriesAndClearingHidesThem)
 {
     dataArrived(1);
-    watch::ReportDrillDown *drill = reports()->drillDown();
     QStringList titles;
     int imagesBefore = -1;
     int imagesAfter = -1;
@@ -200,6 +202,7 @@ TEST_F(WatchReports, ClicksDrawCurvesThatThePdfCarriesAndClearingHidesThem)
         ASSERT_TRUE(qobject_cast<platform::ReportPreview *>(preview)->waitLoaded());
         const QPageLayout layout = qobject_cast<platform::ReportPreview *>(preview)->pageLayout();
         imagesBefore = pdfImages(pageOf(preview)->pdf(layout));
+        watch::ReportDrillDown *drill = drillOf(preview);
         for (const char *domain : {"site1.ru", "site4.ru", "site6.ru"})
             EXPECT_TRUE(clickLink(preview, drill, u"report:MVisitorDomenDay?tag=%1"_s.arg(QLatin1String(domain))));
         const watch::reports::ChartSeries *chart = drill->charts().find(u"ChartDay#0"_s);
@@ -222,7 +225,7 @@ TEST_F(WatchReports, ClicksDrawCurvesThatThePdfCarriesAndClearingHidesThem)
     // A new showing starts with no curves.
     testsupport::responder().onModal([&](QDialog *preview) {
         ASSERT_TRUE(qobject_cast<platform::ReportPreview *>(preview)->waitLoaded());
-        EXPECT_EQ(drill->charts().find(u"ChartDay#0"_s), nullptr);
+        EXPECT_EQ(drillOf(preview)->charts().find(u"ChartDay#0"_s), nullptr);
     });
     reportAction(1)->trigger();
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{});
@@ -239,7 +242,6 @@ TEST_F(WatchReports, ClicksThatCannotDrawSayNothingAndChangeNothing)
                            "<a href=\"report:MTopGoodsDay?tag=5\">good</a></section>"
                            "<section><a href=\"report:MTopGoodsWeek?tag=5\">no chart</a></section></body></html>");
     dataArrived(4);
-    watch::ReportDrillDown *drill = reports()->drillDown();
     struct Case
     {
         QString href;
@@ -258,7 +260,7 @@ TEST_F(WatchReports, ClicksThatCannotDrawSayNothingAndChangeNothing)
         for (const Case &c : cases) {
             if (c.draws)
                 sourceBeforeGood = imageSource(preview, u"ChartDay"_s);
-            drawn << clickLink(preview, drill, c.href);
+            drawn << clickLink(preview, drillOf(preview), c.href);
         }
     });
     reportAction(4)->trigger();
@@ -271,10 +273,10 @@ TEST_F(WatchReports, ClicksThatCannotDrawSayNothingAndChangeNothing)
 TEST_F(WatchReports, KeywordAndDomainLinkDrawsThePairChosenInThePicker)
 {
     dataArrived(2);
-    watch::ReportDrillDown *drill = reports()->drillDown();
     QStringList titles;
     testsupport::responder().onModal([&](QDialog *preview) {
         ASSERT_TRUE(qobject_cast<platform::ReportPreview *>(preview)->waitLoaded());
+        watch::ReportDrillDown *drill = drillOf(preview);
         testsupport::responder().onModal([&](QDialog *picker) {
             QTest::mouseClick(child<QRadioButton>(picker, "RBStep1"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(picker, "BOk"), Qt::LeftButton);

@@ -7,7 +7,6 @@
 #include "tests/storefront/client/StandIn.h"
 #include "tests/watch/ui/WatchFixture.h"
 #include "watch/WatchSettings.h"
-#include "watch/ui/reports/ReportActions.h"
 #include "watch/ui/reports/ReportDrillDown.h"
 
 #include <QAction>
@@ -91,7 +90,6 @@ TEST_F(WatchStandInReport, PolledDomainsDrawACurveThatTheSavedAndPrintedPagesCar
     ASSERT_TRUE(report("AVisitorDomen")->isEnabled());
     EXPECT_FALSE(report("AVisitor")->isEnabled());
 
-    auto *drill = child<watch::ReportActions>(main.get(), "ReportActions")->drillDown();
     const QString saved = shopDir + u"/domains.pdf"_s;
     const QString printed = shopDir + u"/printed.pdf"_s;
     QStringList titles;
@@ -116,6 +114,7 @@ return [r.left+r.width/2,r.top+r.height/2];}return null;})())"_s,
             box = result->toList();
         }
         ASSERT_EQ(box.size(), 2);
+        auto *drill = child<watch::ReportDrillDown>(preview, "ReportDrillDown");
         QSignalSpy answered(drill, &watch::ReportDrillDown::clickHandled);
         QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {},
                           QPoint(int(box.at(0).toDouble()), int(box.at(1).toDouble())));
