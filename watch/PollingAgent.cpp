@@ -66,7 +66,7 @@ void PollingAgent::leaveShop()
     m_statTimer->stop();
     m_logTimer->stop();
     m_shopChangePending = false;
-    release();
+    setPollState(false, false, {});
 }
 
 void PollingAgent::watchFrom(const ShopWatchSettings &settings, const QDateTime &now)
@@ -86,7 +86,7 @@ void PollingAgent::applySettings(const ShopWatchSettings &settings)
 void PollingAgent::startPolls()
 {
     armPolls();
-    release();
+    setPollState(true, false, {});
 }
 
 void PollingAgent::armPolls()
@@ -97,13 +97,14 @@ void PollingAgent::armPolls()
     m_logCountdown = m_logInterval;
 }
 
-void PollingAgent::release()
+void PollingAgent::setPollState(bool countingDown, bool held, const QString &holdCause)
 {
-    if (!m_held)
+    if (countingDown == m_countingDown && held == m_held && holdCause == m_holdCause)
         return;
-    m_held = false;
-    m_holdCause.clear();
-    emit pollsHeldChanged();
+    m_countingDown = countingDown;
+    m_held = held;
+    m_holdCause = holdCause;
+    emit pollStateChanged();
 }
 
 void PollingAgent::refreshSoon()
@@ -124,9 +125,7 @@ void PollingAgent::holdPolls(const QString &cause)
 {
     m_statTimer->stop();
     m_logTimer->stop();
-    m_held = true;
-    m_holdCause = cause;
-    emit pollsHeldChanged();
+    setPollState(false, true, cause);
 }
 
 bool PollingAgent::resumePolls()
@@ -136,7 +135,7 @@ bool PollingAgent::resumePolls()
     // Armed before the news goes out, so that the countdowns shown are the new ones.
     armPolls();
     refreshSoon();
-    release();
+    setPollState(true, false, {});
     return true;
 }
 

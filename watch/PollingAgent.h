@@ -78,7 +78,8 @@ public:
     void changeShopAfterPoll() { m_shopChangePending = true; }
     bool shopChangePending() const { return m_shopChangePending; }
     // A shop change begins (no poll runs): both polls stop, nothing waits,
-    // and polls held for the shop left are held no longer.
+    // polls held for the shop left are held no longer, and nothing counts
+    // down until the new shop's polls start (its password may be asked first).
     void leaveShop();
     // The shop now watched.
     void setShop(const WatchedShop &shop) { m_shop = shop; }
@@ -93,6 +94,10 @@ public:
     // Both timers run at their intervals, the countdowns from there; polls
     // held go on.
     void startPolls();
+    // The polls of the watched shop count down to their next requests: they
+    // were started (startPolls(), resumePolls()) and neither held nor left
+    // since. Only then do the countdowns belong to the shop watched.
+    bool countingDown() const { return m_countingDown; }
     // Both polls come within kPollRetrySeconds ("Досрочное обновление данных").
     void refreshSoon();
     // The statistics poll comes within kPollRetrySeconds.
@@ -153,14 +158,16 @@ public:
     void end();
 
 signals:
-    // The polls were held, or held polls went on (pollsHeld(), holdCause()).
-    void pollsHeldChanged();
+    // The polls started or stopped counting down, were held or went on
+    // (countingDown(), pollsHeld(), holdCause()).
+    void pollStateChanged();
 
 private:
     // Both timers run at their intervals, the countdowns from there.
     void armPolls();
-    // The polls are held no longer (nothing is armed).
-    void release();
+    // Records whether the polls count down and why they are held, and tells
+    // when that changed (nothing is armed or stopped here).
+    void setPollState(bool countingDown, bool held, const QString &holdCause);
     // The visitor-log poll comes within kPollRetrySeconds, unless held.
     void logSoon();
 
@@ -175,6 +182,7 @@ private:
     bool m_firstTick = false;
     bool m_shopChangePending = false;
     bool m_closePending = false;
+    bool m_countingDown = false;
     bool m_held = false;
     QString m_holdCause;
     bool m_historyWaiting = false; // a past period waits for the next visitor-log poll

@@ -122,7 +122,7 @@ TEST_F(Agent, CloseGivenDuringAPollWaitsForItsEndAndEndingStopsEverything)
 
 TEST_F(Agent, PollsHeldForAPasswordStayStoppedUntilResumed)
 {
-    QSignalSpy changed(&agent, &PollingAgent::pollsHeldChanged);
+    QSignalSpy changed(&agent, &PollingAgent::pollStateChanged);
     ASSERT_TRUE(agent.beginPoll(Poll::Statistics));
     // The other poll's tick meanwhile is put off, its retry armed.
     EXPECT_FALSE(agent.beginPoll(Poll::Log));
@@ -131,6 +131,7 @@ TEST_F(Agent, PollsHeldForAPasswordStayStoppedUntilResumed)
     agent.endPoll(Poll::Statistics);
     EXPECT_TRUE(agent.pollsHeld());
     EXPECT_EQ(agent.holdCause(), u"WrongPassword"_s);
+    EXPECT_FALSE(agent.countingDown());
     EXPECT_EQ(changed.size(), 1);
     EXPECT_FALSE(running(Poll::Statistics)) << "the poll's end does not arm it again";
     EXPECT_FALSE(running(Poll::Log)) << "nor does the retry stay armed";
@@ -148,6 +149,7 @@ TEST_F(Agent, PollsHeldForAPasswordStayStoppedUntilResumed)
     ASSERT_TRUE(agent.resumePolls());
     EXPECT_FALSE(agent.pollsHeld());
     EXPECT_EQ(agent.holdCause(), QString());
+    EXPECT_TRUE(agent.countingDown());
     EXPECT_EQ(changed.size(), 2);
     for (Poll poll : {Poll::Statistics, Poll::Log}) {
         EXPECT_TRUE(running(poll));
@@ -171,6 +173,25 @@ TEST_F(Agent, PollsHeldForAPasswordStayStoppedUntilResumed)
     unwatched.holdPolls(core::channel::kPasswordMissing);
     EXPECT_FALSE(unwatched.resumePolls()) << "no shop, no polls";
     EXPECT_FALSE(unwatched.timer(Poll::Log)->isActive());
+}
+
+// The countdowns of the shop left mean nothing for the shop being chosen,
+// whose password may still be asked before its polls start.
+TEST_F(Agent, NothingCountsDownFromLeavingAShopUntilTheNextShopsPollsStart)
+{
+    QSignalSpy changed(&agent, &PollingAgent::pollStateChanged);
+    ASSERT_TRUE(agent.countingDown());
+    agent.leaveShop();
+    EXPECT_FALSE(agent.countingDown());
+    EXPECT_FALSE(agent.pollsHeld()) << "not held: nothing to say to the user";
+    EXPECT_EQ(changed.size(), 1);
+
+    agent.setShop({8, u"/shops/8"_s, u"Посуда"_s, false});
+    agent.watchFrom({600, 40, 0}, kNow);
+    EXPECT_FALSE(agent.countingDown());
+    agent.startPolls();
+    EXPECT_TRUE(agent.countingDown());
+    EXPECT_EQ(changed.size(), 2);
 }
 
 TEST_F(Agent, APastPeriodIsLoadedByTheNextLogPollAlone)

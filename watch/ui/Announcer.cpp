@@ -1,5 +1,6 @@
 #include "watch/ui/Announcer.h"
 
+#include "core/channel/ChannelPolicy.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SoundService.h"
 #include "platform/ui/TrayService.h"
@@ -52,14 +53,25 @@ void Announcer::reportUnreadableReply(const QString &reason)
     reportPollFailure(u"Неопознаный ответ сервера!\n"_s + reason);
 }
 
+bool Announcer::announceHiddenFailure(const QString &title, const QString &message)
+{
+    if (isShowing())
+        return false;
+    NotifyEvent(title, message, watch::NotifyIcon::Error, QString());
+    return true;
+}
+
+void Announcer::showFailureBox(const QString &message)
+{
+    platform::Messages::error(&m_window, message, core::channel::logCaption());
+}
+
 void Announcer::reportPollFailure(const QString &message)
 {
     if (m_options.silentWork)
         return;
-    if (isShowing())
-        platform::Messages::error(&m_window, message, u"Журнал Интернет-соединений"_s);
-    else
-        NotifyEvent(u"Ошибка при работе с сервером"_s, message, watch::NotifyIcon::Error, QString());
+    if (!announceHiddenFailure(core::channel::trayFailureTitle(), message))
+        showFailureBox(message);
 }
 
 } // namespace watch

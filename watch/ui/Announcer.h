@@ -3,10 +3,11 @@
 // What Vendwatch tells its user outside its window: an announcement (a balloon
 // while the main window is hidden, the event's sound when it has one; see
 // watch::planNotification), the tray icon (normal, or blinking for a new order
-// until the user looks), and the report of a poll that ended without its data
-// (a box while the window shows, a balloon while it is hidden, nothing when
-// failures are kept silent). Without a system tray the window counts as
-// showing, so nothing becomes unreachable.
+// until the user looks), and the report of a failed request or of a poll that
+// ended without its data (a box titled as the request log while the window
+// shows, a balloon while it is hidden, nothing when failures are kept silent).
+// Without a system tray the window counts as showing, so nothing becomes
+// unreachable.
 
 #include "watch/Notification.h"
 
@@ -40,6 +41,14 @@ public:
     void showNormalIcons();
     // The tray icon blinks for a new order until the user looks.
     void showNewOrderIcons();
+
+    // The two halves of a failure report, which the request channel calls
+    // itself (it has already left out what is kept silent): while the window
+    // is hidden, a balloon titled `title` (true); false while it shows.
+    bool announceHiddenFailure(const QString &title, const QString &message);
+    // While it shows: an error box titled as the request log, whichever
+    // window's request failed.
+    void showFailureBox(const QString &message);
 
     // A poll that ended without its data.
     void reportPollFailure(const QString &message);

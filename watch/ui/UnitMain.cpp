@@ -87,14 +87,16 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, platform::So
     // A password saved in the dialog ends polls held for a refused one.
     connect(connectParam(), &core::TFConnectParam::proxySettingsChanged, this,
             [this] { m_agent->resumePolls(); });
-    connect(m_agent, &watch::PollingAgent::pollsHeldChanged, this, &TFMain::showPollState);
-    // Tray programs: a failure goes to the tray while the window is hidden.
-    m_frame->channel().policy().showInTray = [this](const QString &title, const QString &message) {
-        if (m_announcer->isShowing())
-            return false;
-        m_announcer->NotifyEvent(title, message, watch::NotifyIcon::Error, QString());
-        return true;
+    connect(m_agent, &watch::PollingAgent::pollStateChanged, this, &TFMain::showPollState);
+    // A failed request is reported as a poll's failure is: in the tray while
+    // the window is hidden, else in a box titled as the request log, not as
+    // the window (the agent's requests are its polls', whatever window the
+    // user is in).
+    core::channel::ChannelPolicy &policy = m_frame->channel().policy();
+    policy.showInTray = [this](const QString &title, const QString &message) {
+        return m_announcer->announceHiddenFailure(title, message);
     };
+    policy.showError = [this](const QString &message) { m_announcer->showFailureBox(message); };
 
     buildWindow();
     buildMenus();
@@ -114,9 +116,10 @@ TFMain::~TFMain()
 {
     // The timers must not fire into a half-destroyed window.
     m_agent->end();
-    // The channel is the program object's and outlives the window: its tray
-    // hook must not reach into a window that is gone.
+    // The channel is the program object's and outlives the window: its
+    // failure hooks must not reach into a window that is gone.
     m_frame->channel().policy().showInTray = {};
+    m_frame->channel().policy().showError = {};
     // The report windows read the statistics cache: they go before its
     // connection is closed.
     platform::deleteOwnedWindows(this);
@@ -292,10 +295,12 @@ void TFMain::showCountdown(watch::Poll poll)
 {
     const bool statistics = poll == watch::Poll::Statistics;
     const QString caption = statistics ? u"Статистика "_s : u"Журнал событий "_s;
-    // Held polls count down to nothing: the captions are the pages' names.
+    // Polls held, or not started yet for the shop being chosen (its password
+    // asked), count down to nothing: the captions are the pages' names, never
+    // a countdown standing still or the shop left's.
     const int page = statistics ? m_pages->indexOf(m_statPage) : m_pages->indexOf(m_logPage);
     m_pages->setTabText(
-        page, m_agent->pollsHeld() ? caption : watch::countdownCaption(caption, m_agent->countdown(poll)));
+        page, m_agent->countingDown() ? watch::countdownCaption(caption, m_agent->countdown(poll)) : caption);
 }
 
 void TFMain::showPollState()
@@ -493,6 +498,9 @@ void TFMain::ATimeRefreshExecute()
     // channel's password question), and a refusal or a Cancel holds them again.
     if (!m_agent->resumePolls())
         m_agent->refreshSoon();
+    // The captions say so at once, also right after a shop's polls started
+    // at their full intervals.
+    showPollState();
 }
 
 void TFMain::closeEvent(QCloseEvent *event)

@@ -17,8 +17,9 @@
 // the request channel, the request log and the about box), then its pieces. The first showing runs
 // AInitExecute; the one-second main timer then hides the window (when so set) and chooses the shop chosen
 // last; the two polling timers count down to the next requests. While the polls are held for a password
-// (watch::holdPollsOn), a note under the shop box says why and what to do, and the page captions lose
-// their countdowns; "Досрочное обновление данных" resumes them.
+// (watch::holdPollsOn), a note under the shop box says why and what to do; "Досрочное обновление данных"
+// resumes them. While they are held, and while a shop change waits for the new shop's password, nothing
+// counts down (watch::PollingAgent::countingDown) and the page captions are the pages' bare names.
 //
 // Without a system tray, "Спрятать" minimises the window and the window counts
 // as showing (failures in boxes, no balloons), so nothing becomes unreachable.
@@ -127,7 +128,7 @@ private:
     void selectShop(int id);
     // A polling tick's turn at a shop change that waits for a poll.
     void repeatShopChange();
-    // The poll's page caption: its countdown, or its bare name while held.
+    // The poll's page caption: its countdown, or its bare name while nothing counts down.
     void showCountdown(watch::Poll poll);
     // The note on held polls and both captions, as the polling state says.
     void showPollState();

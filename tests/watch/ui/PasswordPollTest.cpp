@@ -79,6 +79,57 @@ TEST_F(WatchPassword, AnUnansweredProxyPasswordIsNamedAsTheProxysAndHoldsThePoll
     EXPECT_TRUE(s_standIn->requests().isEmpty());
 }
 
+// While the password of the shop being chosen is asked, its polls have not
+// started and the shop left's have stopped: the page captions show neither
+// countdown, during the question and after a Cancel.
+TEST_F(WatchPassword, WhileTheNextShopsPasswordIsAskedNoCountdownOfTheShopLeftIsShown)
+{
+    platform::IniFile(watch::programIniFile()).write(u"Common"_s, u"HideOnStart"_s, u"False"_s);
+    addShop({u"Мебель"_s, s_standIn->baseUrl(), true, u"secret"_s});
+    addShop({u"Посуда"_s, s_standIn->baseUrl(), true, u"secret"_s});
+    addShop({u"Игрушки"_s, s_standIn->baseUrl(), true, u"secret"_s});
+    // Each shop's password is asked once in the run: each row chooses a shop not chosen yet.
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    start();
+    main->TMainTimerTimer(); // the first tick, which has no shop to choose
+    auto *pages = child<QTabWidget>(main.get(), "PCMain");
+    auto *note = child<QLabel>(main.get(), "LPollsHeld");
+    const auto captions = [pages] { return QStringList{pages->tabText(0), pages->tabText(1)}; };
+    const QStringList bare{u"Журнал событий "_s, u"Статистика "_s};
+    const QStringList soon{u"Журнал событий (0 мин  2 сек)"_s, u"Статистика (0 мин  2 сек)"_s};
+
+    responder().onModal([](QDialog *prompt) { answerPrompt(prompt, u"secret"_s); });
+    pickShop(0);
+    main->TMainTimerTimer();
+    ASSERT_EQ(captions(), soon);
+
+    const struct
+    {
+        const char *label;
+        int shop;
+        bool answered;
+    } rows[] = {{"answered", 1, true}, {"cancelled", 2, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        QStringList whileAsked;
+        responder().onModal([&](QDialog *prompt) {
+            whileAsked = captions();
+            main->TMainTimerTimer(); // a second passes while the user types
+            whileAsked += captions();
+            if (row.answered)
+                answerPrompt(prompt, u"secret"_s);
+            else
+                prompt->reject();
+        });
+        pickShop(row.shop);
+        EXPECT_EQ(whileAsked, bare + bare);
+        main->TMainTimerTimer();
+        EXPECT_EQ(captions(), row.answered ? soon : bare);
+        EXPECT_EQ(note->isVisible(), !row.answered);
+    }
+    EXPECT_TRUE(s_standIn->requests().isEmpty());
+}
+
 TEST_F(WatchPassword, ARefusedPasswordHoldsThePollsUntilOneIsSaved)
 {
     addShop({u"Мебель"_s, s_standIn->baseUrl(), true, u"wrong"_s});

@@ -180,6 +180,7 @@ TEST_F(WatchPoll, AnUnreadableReplyEndsThePollLikeAFailureAndChangesNothing)
         EXPECT_EQ(cacheRows("ss_visitor_day"), 1);
         EXPECT_FALSE(report("AVisitor")->isEnabled());
         ASSERT_EQ(responder().messages().size(), 1) << "reported like a failed request";
+        EXPECT_EQ(responder().messages()[0].caption, u"Журнал Интернет-соединений"_s);
         EXPECT_TRUE(responder().messages()[0].text.startsWith(messageStart)) << responder().messages()[0].text.toStdString();
         EXPECT_FALSE(responder().messages()[0].text.contains(u"базы данных магазина"_s));
     }

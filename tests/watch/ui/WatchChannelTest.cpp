@@ -216,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"silent_shown_nothing", unanswered(), true, false, true, false, {}},
         FailureRow{"no_answer_box_without_question", unanswered(), true, false, false, false,
                    u"Сервер не отвечает..."_s},
+        FailureRow{"wrong_password_hidden_balloon", ScriptedReply::raw("WRONG_PASSWORD"), true, true, false,
+                   false, u"Ошибка идентификации! Проверьте пароль."_s, true},
         FailureRow{"history_load_still_reports", ScriptedReply::raw("IP_BLOCKED"), true, true, false, true,
                    u"Управление магазином с вашего IP-адреса неразрешено!"_s, true},
         FailureRow{"long_sql_error_cut_in_balloon",
@@ -251,7 +253,8 @@ TEST_P(WatchFailure, IsReportedWhereTheUserLooks)
     } else {
         ASSERT_EQ(messages.size(), 1) << responder().describe().toStdString();
         EXPECT_EQ(messages[0].kind, MessageKind::Error) << "no question is ever asked";
-        EXPECT_EQ(messages[0].caption, main->windowTitle()) << "the box names the program, not the request log";
+        EXPECT_EQ(messages[0].caption, u"Журнал Интернет-соединений"_s)
+            << "titled as the request log, not the window";
         EXPECT_EQ(messages[0].text, row.message);
     }
     if (row.balloon) {
