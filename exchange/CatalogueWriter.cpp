@@ -11,14 +11,14 @@ const char *listName(int list)
 
 } // namespace
 
-void openElement(XmlWriter &xml, const char *name, const kx5::Attributes &attributes)
+void openElement(XmlWriter &xml, const char *name, const Attributes &attributes)
 {
     xml.open(name);
     attributes.forEach([&](const char *attribute, QByteArrayView value) { xml.attribute(attribute, value); });
 }
 
-CatalogueLists::CatalogueLists(XmlWriter &xml, const char *rootName, const kx5::Attributes &root,
-                               const kx5::Attributes &goodsList)
+CatalogueLists::CatalogueLists(XmlWriter &xml, const char *rootName, const Attributes &root,
+                               const Attributes &goodsList)
     : m_xml(xml)
 {
     m_xml.markup("<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
@@ -38,7 +38,7 @@ void CatalogueLists::enter(List list)
     }
 }
 
-void CatalogueLists::finish(const QList<kx5::Attributes> &currencies, const QList<kx5::Attributes> &providers)
+void CatalogueLists::finish(const QList<Attributes> &currencies, const QList<Attributes> &providers)
 {
     enter(List::End);
     writeRows(m_xml, "Currencies", "Currency", currencies);

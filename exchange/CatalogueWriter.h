@@ -4,20 +4,22 @@
 // KX6, Kx6Writer.h): written as they are read, an element at a time, so an
 // export of the whole shop never holds the whole document.
 
+#include "exchange/ElementAttributes.h"
 #include "exchange/XmlWriter.h"
-#include "exchange/kx5/Kx5Model.h"
+
+#include <QList>
 
 namespace exchange {
 
 // Opens the element `name` with the attributes, in their order.
-void openElement(XmlWriter &xml, const char *name, const kx5::Attributes &attributes);
+void openElement(XmlWriter &xml, const char *name, const Attributes &attributes);
 
 // An element `list`, written even when empty, holding one element `name` per
 // row with the row's attributes.
 template <typename Rows> void writeRows(XmlWriter &xml, const char *list, const char *name, const Rows &rows)
 {
     xml.open(list);
-    for (const kx5::Attributes &row : rows) {
+    for (const Attributes &row : rows) {
         openElement(xml, name, row);
         xml.close();
     }
@@ -34,13 +36,12 @@ class CatalogueLists
 {
 public:
     // Writes the two short lists that end the file and ends the document.
-    void finish(const QList<kx5::Attributes> &currencies, const QList<kx5::Attributes> &providers);
+    void finish(const QList<Attributes> &currencies, const QList<Attributes> &providers);
 
 protected:
     enum class List { None, Feature, Catalogue, Store, End };
 
-    CatalogueLists(XmlWriter &xml, const char *rootName, const kx5::Attributes &root,
-                   const kx5::Attributes &goodsList);
+    CatalogueLists(XmlWriter &xml, const char *rootName, const Attributes &root, const Attributes &goodsList);
     // Makes `list` the open one (never one before it).
     void enter(List list);
 
@@ -59,7 +60,7 @@ private:
 template <typename Format> class CatalogueWriter : public CatalogueLists
 {
 public:
-    CatalogueWriter(XmlWriter &xml, const kx5::Attributes &root, const kx5::Attributes &goodsList)
+    CatalogueWriter(XmlWriter &xml, const Attributes &root, const Attributes &goodsList)
         : CatalogueLists(xml, Format::kRoot, root, goodsList)
     {
     }

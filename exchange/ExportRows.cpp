@@ -128,8 +128,8 @@ void forEachCharacteristic(sqlite3 *handle, const QString &columns, const platfo
 }
 
 void forEachSectionInOrder(sqlite3 *handle, const QString &select, const QList<qint64> &ids,
-                           const std::function<kx5::Attributes(sqlite3_stmt *row)> &attributes,
-                           const std::function<void(qsizetype index, kx5::Attributes &&section)> &each,
+                           const std::function<Attributes(sqlite3_stmt *row)> &attributes,
+                           const std::function<void(qsizetype index, Attributes &&section)> &each,
                            const platform::Progress &progress)
 {
     // The tree's order is not the table's: each slice of ids is read by one
@@ -137,7 +137,7 @@ void forEachSectionInOrder(sqlite3 *handle, const QString &select, const QList<q
     // few and the rows held to one slice whatever the size of the tree.
     constexpr qsizetype kSlice = 500;
     core::db::RawStatement query(handle, select + u" WHERE id IN (SELECT value FROM json_each(?1))"_s);
-    QHash<qint64, kx5::Attributes> rows;
+    QHash<qint64, Attributes> rows;
     for (qsizetype start = 0; start < ids.size(); start += kSlice) {
         const QList<qint64> slice = ids.mid(start, kSlice);
         query.reset();
@@ -198,21 +198,21 @@ void GoodsOfSections::description(const std::function<void(const QByteArray &xml
     });
 }
 
-void GoodsOfSections::traits(const std::function<void(kx5::Attributes &&)> &use)
+void GoodsOfSections::traits(const std::function<void(Attributes &&)> &use)
 {
     m_traits.rows(m_id, [&](sqlite3_stmt *row) {
         use({{"info_id", integerColumn(row, 1)}, {"value_id", integerColumn(row, 2)}});
     });
 }
 
-void GoodsOfSections::places(const std::function<void(kx5::Attributes &&)> &use)
+void GoodsOfSections::places(const std::function<void(Attributes &&)> &use)
 {
     m_places.rows(m_id, [&](sqlite3_stmt *row) {
         use({{"topic_id", integerColumn(row, 1)}, {"pos", integerColumn(row, 2)}});
     });
 }
 
-void GoodsOfSections::sets(const std::function<void(kx5::Attributes &&)> &use)
+void GoodsOfSections::sets(const std::function<void(Attributes &&)> &use)
 {
     if (!m_sets)
         return;
@@ -221,9 +221,9 @@ void GoodsOfSections::sets(const std::function<void(kx5::Attributes &&)> &use)
     });
 }
 
-QList<kx5::Attributes> readCurrencies(sqlite3 *handle)
+QList<Attributes> readCurrencies(sqlite3 *handle)
 {
-    QList<kx5::Attributes> list;
+    QList<Attributes> list;
     core::db::RawStatement rows(handle, u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s);
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
@@ -235,15 +235,15 @@ QList<kx5::Attributes> readCurrencies(sqlite3 *handle)
     return list;
 }
 
-QList<kx5::Attributes> readProviders(sqlite3 *handle, bool withContacts)
+QList<Attributes> readProviders(sqlite3 *handle, bool withContacts)
 {
-    QList<kx5::Attributes> list;
+    QList<Attributes> list;
     core::db::RawStatement rows(
         handle, withContacts ? u"SELECT id, name, manager, email, phone FROM provider ORDER BY pos"_s
                              : u"SELECT id, name FROM provider ORDER BY pos"_s);
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
-        kx5::Attributes provider{{"id", integerColumn(row, 0)}, {"name", core::db::columnText(row, 1)}};
+        Attributes provider{{"id", integerColumn(row, 0)}, {"name", core::db::columnText(row, 1)}};
         if (withContacts) {
             provider.append("manager", core::db::columnText(row, 2));
             provider.append("email", core::db::columnText(row, 3));

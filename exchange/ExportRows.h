@@ -6,7 +6,7 @@
 // scan each.
 
 #include "core/sql/RawStatement.h"
-#include "exchange/kx5/Kx5Model.h"
+#include "exchange/ElementAttributes.h"
 #include "platform/Progress.h"
 
 #include <QHash>
@@ -85,8 +85,8 @@ void forEachCharacteristic(sqlite3 *handle, const QString &columns, const platfo
 // few hundred ids at a time, so that only those rows are held at once. An id
 // without a row is passed over. Progress counts the ids.
 void forEachSectionInOrder(sqlite3 *handle, const QString &select, const QList<qint64> &ids,
-                           const std::function<kx5::Attributes(sqlite3_stmt *row)> &attributes,
-                           const std::function<void(qsizetype index, kx5::Attributes &&section)> &each,
+                           const std::function<Attributes(sqlite3_stmt *row)> &attributes,
+                           const std::function<void(qsizetype index, Attributes &&section)> &each,
                            const platform::Progress &progress);
 
 // The goods placed in the sections whose ids `json` holds, in id order, with
@@ -106,9 +106,9 @@ public:
     // The stored description document (`xml_data`), as long as the call.
     void description(const std::function<void(const QByteArray &xmlData)> &use);
     // `Trait`: info_id, value_id; `Place`: topic_id, pos; `Set`: goods_id, how.
-    void traits(const std::function<void(kx5::Attributes &&)> &use);
-    void places(const std::function<void(kx5::Attributes &&)> &use);
-    void sets(const std::function<void(kx5::Attributes &&)> &use);
+    void traits(const std::function<void(Attributes &&)> &use);
+    void places(const std::function<void(Attributes &&)> &use);
+    void sets(const std::function<void(Attributes &&)> &use);
 
 private:
     qint64 m_total = 0;
@@ -119,8 +119,8 @@ private:
 };
 
 // `Currency`: id, name, multiplex, division, in their order.
-QList<kx5::Attributes> readCurrencies(sqlite3 *handle);
+QList<Attributes> readCurrencies(sqlite3 *handle);
 // `Provider`: id, name, and with `withContacts` manager, email, phone.
-QList<kx5::Attributes> readProviders(sqlite3 *handle, bool withContacts);
+QList<Attributes> readProviders(sqlite3 *handle, bool withContacts);
 
 } // namespace exchange

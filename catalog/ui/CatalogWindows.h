@@ -13,10 +13,10 @@
 
 #include "catalog/ui/AdvertWindows.h"
 #include "catalog/ui/DiscountWindows.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/ManagerWindows.h"
 #include "catalog/ui/configurations/ConfWindows.h"
 #include "catalog/ui/descriptions/DescrWindows.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 // The goods' storefront page (catalog::goodsAddress), which other subsystems open.
 #include "catalog/goods/GoodsPage.h"
 // The goods status colours (catalog::goodsStatusColour), which lists of goods

@@ -1,6 +1,6 @@
 #include "catalog/ui/GoodsListEdits.h"
 
-#include "catalog/ui/goods/GoodsWindows.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/KeptWindow.h"

@@ -5,7 +5,7 @@
 namespace exchange {
 namespace {
 
-void appendAttributes(pugi::xml_node element, const kx5::Attributes &attributes)
+void appendAttributes(pugi::xml_node element, const Attributes &attributes)
 {
     attributes.forEach([&](const char *name, QByteArrayView value) {
         element.append_attribute(name).set_value(value.data(), size_t(value.size()));

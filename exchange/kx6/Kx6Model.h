@@ -3,15 +3,14 @@
 // The elements of a KX6 catalogue file as plain values, with one `File` per
 // picture: the export builds each as it reads it and writes it at once.
 // Vendbase only writes this format; attributes are kept as text in the order
-// they are written, in the value forms of the KX5 format (kx5/Kx5Values.h).
+// they are written (exchange/ElementAttributes.h), in the value forms the KX5
+// format uses too (both exports read them through exchange/ExportRows.h).
 
-#include "exchange/kx5/Kx5Model.h"
+#include "exchange/ElementAttributes.h"
 
 #include <QList>
 
 namespace exchange::kx6 {
-
-using kx5::Attributes;
 
 // `File`: file_name, kind_key ("kBase" a source picture, "kDefault" the
 // shop's generated picture).

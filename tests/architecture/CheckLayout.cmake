@@ -16,6 +16,9 @@
 #   include, of the ones before them, only the services headers (catalog's
 #   logic and windows, orders' windows) and the exchange formats' shared
 #   library;
+# - two feature folders of one target (the first folders below a target's
+#   folder, as catalog/ui/goods and catalog/ui/sections) include each other,
+#   named with one include each way;
 # - the data module DMMain is named outside core/shell and core/shopdb;
 # - a file inside a subsystem's ui folder (or core/pictures/ui) includes that
 #   subsystem's own outward header (kOutwardHeaders: catalog/ui/CatalogWindows.h,
@@ -221,6 +224,39 @@ set(kOutwardHeaders
     exchange/ui/ExchangeWindows.h
     core/pictures/ui/PictureWindows.h)
 
+# Each target's folder: the folders below it (short of another target's) only
+# group its files by feature. Two feature folders of one target never include
+# each other: what both need goes to the target's root (as catalog/ui's
+# *Windows.h), so a feature can be read, moved or split off on its own.
+foreach(target IN LISTS VB_TARGETS)
+  set("VB_TARGET_FOLDER_${VB_DIR_${target}}" TRUE)
+endforeach()
+# Sets FEATURE_OF_<folder> to the feature folder that holds `folder` (the
+# target's folder and the first folder below it), empty in a target's root or
+# outside the tree's parts; each folder is looked at once.
+function(vb_feature_of folder)
+  if(DEFINED "FEATURE_OF_${folder}")
+    return()
+  endif()
+  set(feature "")
+  string(REGEX REPLACE "/.*" "" folderTop "${folder}")
+  if(folderTop IN_LIST kLayers AND NOT VB_TARGET_FOLDER_${folder})
+    set(below "${folder}")
+    get_filename_component(above "${folder}" DIRECTORY)
+    while(above AND NOT VB_TARGET_FOLDER_${above})
+      set(below "${above}")
+      get_filename_component(above "${above}" DIRECTORY)
+    endwhile()
+    if(above)
+      set(feature "${below}")
+    endif()
+  endif()
+  set("FEATURE_OF_${folder}" "${feature}" PARENT_SCOPE)
+endfunction()
+# "<from>+<to>" for each feature folder that includes another of its target;
+# FIRST_INCLUDE_<from>+<to> names the first such include found.
+set(featureIncludes "")
+
 # The source folders only: build trees and hidden folders hold many files and
 # no sources of ours.
 file(GLOB tops RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES true ${SOURCE_DIR}/*)
@@ -262,6 +298,21 @@ foreach(source IN LISTS sources)
     endif()
     string(REGEX REPLACE "/.*" "" includedTop "${included}")
 
+    if(includedTop STREQUAL top)
+      vb_feature_of("${sourceDir}")
+      get_filename_component(includedDir "${included}" DIRECTORY)
+      vb_feature_of("${includedDir}")
+      set(from "${FEATURE_OF_${sourceDir}}")
+      set(to "${FEATURE_OF_${includedDir}}")
+      get_filename_component(fromTarget "${from}" DIRECTORY)
+      get_filename_component(toTarget "${to}" DIRECTORY)
+      if(from AND to AND NOT from STREQUAL to AND fromTarget STREQUAL toTarget AND
+         NOT DEFINED "FIRST_INCLUDE_${from}+${to}")
+        list(APPEND featureIncludes "${from}+${to}")
+        set("FIRST_INCLUDE_${from}+${to}" "${source} includes ${included}")
+      endif()
+    endif()
+
     if(included STREQUAL kShellMainWindow AND NOT source MATCHES "${kMainWindowUsers}")
       list(APPEND faults "${source} includes Vendbase's main window header ${kShellMainWindow}")
     endif()
@@ -293,6 +344,16 @@ foreach(source IN LISTS sources)
   endforeach()
   if(namesDataModule AND NOT source MATCHES "${kDataModuleUsers}")
     list(APPEND faults "${source} names the data module DMMain (only core/shell and core/shopdb may)")
+  endif()
+endforeach()
+
+# Two feature folders of one target that include each other, named once.
+foreach(pair IN LISTS featureIncludes)
+  string(REPLACE "+" ";" ends "${pair}")
+  list(GET ends 0 from)
+  list(GET ends 1 to)
+  if(from STRLESS to AND DEFINED "FIRST_INCLUDE_${to}+${from}")
+    list(APPEND faults "${from} and ${to} include each other: ${FIRST_INCLUDE_${from}+${to}}, and ${FIRST_INCLUDE_${to}+${from}} (what both need belongs in their target's root)")
   endif()
 endforeach()
 

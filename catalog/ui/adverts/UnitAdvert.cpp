@@ -3,7 +3,7 @@
 #include "catalog/adverts/AdvertGroups.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/ui/GoodsListEdits.h"
-#include "catalog/ui/goods/GoodsWindows.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/BusyCursor.h"

@@ -1,7 +1,7 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/ValueIconArea.h"

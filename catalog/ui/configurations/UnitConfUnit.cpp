@@ -1,8 +1,8 @@
 #include "catalog/ui/configurations/UnitConfUnit.h"
 
 #include "catalog/configurations/Configurations.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"

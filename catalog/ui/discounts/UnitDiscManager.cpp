@@ -1,8 +1,8 @@
 #include "catalog/ui/discounts/UnitDiscManager.h"
 
 #include "catalog/discounts/Discounts.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/discounts/UnitCategory.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/htmleditor/HtmlButton.h"

@@ -2,8 +2,8 @@
 
 #include "catalog/goods/GoodsFamily.h"
 #include "catalog/goods/GoodsQuery.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"

@@ -1,10 +1,10 @@
 #include "catalog/ui/goods/GoodsInfoPage.h"
 
 #include "catalog/goods/GoodsCharacteristics.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/ManagerWindows.h"
 #include "catalog/ui/goods/GoodsAssignmentTree.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"

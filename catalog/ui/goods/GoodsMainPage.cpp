@@ -1,9 +1,9 @@
 #include "catalog/ui/goods/GoodsMainPage.h"
 
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "catalog/ui/goods/GoodsDiscountGroup.h"
 #include "catalog/ui/goods/GoodsFilesPanel.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/htmleditor/UnitEditor.h"
 #include "platform/ui/MessageService.h"
 

@@ -9,7 +9,7 @@
 #include "catalog/goods/GoodsBuffer.h"
 #include "catalog/goods/GoodsDuplicate.h"
 #include "catalog/goods/GoodsSort.h"
-#include "catalog/ui/goods/GoodsWindows.h"
+#include "catalog/ui/GoodsWindows.h"
 
 #include <QObject>
 

@@ -1,5 +1,6 @@
 #include "catalog/ui/goods/UnitGoods.h"
 
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/goods/GoodsAdvertPage.h"
 #include "catalog/ui/goods/GoodsFamilyPage.h"
 #include "catalog/ui/goods/GoodsInfoPage.h"
@@ -7,7 +8,6 @@
 #include "catalog/ui/goods/GoodsMainPage.h"
 #include "catalog/ui/goods/GoodsParamPage.h"
 #include "catalog/ui/goods/GoodsSeoPage.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "platform/Failure.h"

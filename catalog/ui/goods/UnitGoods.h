@@ -10,8 +10,8 @@
 // at once when the user acts.
 
 #include "catalog/goods/GoodsRecord.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 
 #include <QDialog>
 

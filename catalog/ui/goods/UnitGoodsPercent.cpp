@@ -1,6 +1,6 @@
 #include "catalog/ui/goods/UnitGoodsPercent.h"
 
-#include "catalog/ui/goods/GoodsWindows.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"

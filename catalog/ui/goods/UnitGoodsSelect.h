@@ -3,7 +3,7 @@
 // The goods picker "Выбор товаров": the section tree on the left, the goods of
 // the selected section on the right (the shared grid over catalog/goods's
 // goods query), the code/name search below (catalog::GoodsSearch). Callers
-// reach it through catalog/ui/goods/GoodsWindows.h.
+// reach it through catalog/ui/GoodsWindows.h.
 //
 // The order desk's variant (GoodsSelectVariant::Desk) lists the desk's
 // mirrored catalogue with its own columns (catalog/goods/DeskGoodsQuery.h),

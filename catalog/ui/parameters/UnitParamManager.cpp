@@ -1,8 +1,8 @@
 #include "catalog/ui/parameters/UnitParamManager.h"
 
 #include "catalog/goods/GoodsFiles.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
-#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/UnitCalc.h"

@@ -2,7 +2,7 @@
 
 #include "catalog/sections/SectionOptionLists.h"
 #include "catalog/sections/SectionPages.h"
-#include "catalog/ui/goods/GoodsWindows.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/pictures/ui/PictureWindows.h"
 #include "core/widgets/SectionTreeView.h"

@@ -1,7 +1,7 @@
 #include "catalog/ui/sections/UnitTopicText.h"
 
 #include "catalog/sections/SectionText.h"
-#include "catalog/ui/goods/GoodsWindows.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "platform/Failure.h"

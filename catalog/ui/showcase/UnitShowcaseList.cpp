@@ -1,7 +1,7 @@
 #include "catalog/ui/showcase/UnitShowcaseList.h"
 
 #include "catalog/goods/GoodsQuery.h"
-#include "catalog/ui/goods/GoodsWindows.h"
+#include "catalog/ui/GoodsWindows.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/ServerButton.h"
 #include "core/shopdb/ShopTables.h"

@@ -13,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace exchange::kx5;
+using exchange::Attributes;
 
 namespace {
 

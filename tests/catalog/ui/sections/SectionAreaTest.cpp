@@ -3,6 +3,7 @@
 // page and the option lists.
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/RecordingBinder.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/sections/SectionSettings.h"
@@ -596,25 +597,6 @@ TEST_F(SectionAreaTest, GoodsAndAdvertPlacementsDroppedOnASection)
     EXPECT_EQ(groups(3), 1);
 }
 
-// What the main window offers the goods page: the handlers bound to its actions.
-class ActionBinder : public core::MainWindowBinder
-{
-public:
-    void bind(QStringView name, std::function<void()> handler) override
-    {
-        handlers[name.toString()] = handler;
-    }
-    void setSectionArea(const core::SectionAreaWidgets &) override {}
-    void setHook(core::MainHook, std::function<void()>) override {}
-    QWidget *ownerWindow() override { return &owner; }
-    const core::OpenShop &openShop() const override { return *shop; }
-    void run(const QString &action) { handlers.at(action)(); }
-
-    QWidget owner;
-    const core::OpenShop *shop = nullptr;
-    std::map<QString, std::function<void()>> handlers;
-};
-
 TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
 {
     for (const int goods : {101, 102})
@@ -622,8 +604,9 @@ TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
             exec(db, u"INSERT INTO store (id, name) VALUES (?, ?)"_s, {goods, u"Товар %1"_s.arg(goods)}));
     ASSERT_TRUE(
         exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 101, 1), (1, 102, 2)"_s));
-    ActionBinder binder;
-    binder.shop = &shop;
+    // The main window the goods page binds its actions into.
+    testsupport::RecordingBinder binder;
+    binder.shop = shop;
     catalog::TSGoods *page = catalog::addGoodsPage(*area, binder);
     area->AInitTreeExecute(); // the first section's goods page, loaded
     QList<qint64> cardSections;
@@ -641,7 +624,7 @@ TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
             EXPECT_FALSE(page->actionEnabled(action)) << where << ": " << action.toStdString();
         responder().expectAnswer(Answer::Yes);
         for (const QString &action : actions)
-            binder.run(action);
+            binder.actions.at(action)();
         EXPECT_EQ(scalar(db, placements).toString(), before) << where;
         EXPECT_EQ(cardSections, QList<qint64>{}) << where;
         EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store"_s).toInt(), 2) << where;
@@ -667,7 +650,7 @@ TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
 
     // Back on the goods page the actions work on the section shown.
     child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Goods));
-    binder.run(u"AddGoods"_s);
+    binder.actions.at(u"AddGoods"_s)();
     EXPECT_EQ(cardSections, QList<qint64>{1});
     cardSections.clear();
 
@@ -682,7 +665,7 @@ TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
     responder().expectAnswer(Answer::Yes);
     for (const QString &action : actions) {
         EXPECT_FALSE(page->actionEnabled(action)) << "deleted: " << action.toStdString();
-        binder.run(action);
+        binder.actions.at(action)();
     }
     EXPECT_EQ(scalar(db, placements).toString(), left);
     EXPECT_EQ(cardSections, QList<qint64>{});

@@ -2,13 +2,13 @@
 #include "core/pictures/ui/PictureWindows.h"
 #include "core/pictures/ui/UnitIconAuto.h"
 #include "core/pictures/ui/UnitIconMaker.h"
-#include "core/widgets/MainWindowBinder.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/KeptWindow.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/core/pictures/PictureFixtures.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/RecordingBinder.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -296,33 +296,25 @@ TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
     EXPECT_TRUE(responder().scriptUsed());
 }
 
-// Stands for the main window: records what is bound.
-class RecordingBinder : public core::MainWindowBinder
+// Stands for the main window: records what is bound, and the pictures bind
+// no section area and no hook.
+class ActionsOnlyBinder : public testsupport::RecordingBinder
 {
 public:
-    void bind(QStringView actionName, std::function<void()> handler) override
-    {
-        handlers.insert(actionName.toString(), std::move(handler));
-    }
     void setSectionArea(const core::SectionAreaWidgets &) override
     {
         ADD_FAILURE() << "no section area expected";
     }
     void setHook(core::MainHook, std::function<void()>) override { ADD_FAILURE() << "no hook expected"; }
-    QWidget *ownerWindow() override { return &owner; }
-    const core::OpenShop &openShop() const override { return shop; }
-
-    QHash<QString, std::function<void()>> handlers;
-    QWidget owner;
-    core::OpenShop shop;
 };
 
 TEST(PictureWindows, TheBatchMakerOpensModallyFromItsAction)
 {
-    RecordingBinder binder;
+    ActionsOnlyBinder binder;
     core::pictures::bindMainWindow(binder);
-    ASSERT_EQ(binder.handlers.keys(), QStringList{u"AIconMaker"_s});
-    binder.handlers.value(u"AIconMaker"_s)();
+    ASSERT_EQ(binder.actions.size(), 1u);
+    ASSERT_TRUE(binder.actions.contains(u"AIconMaker"_s));
+    binder.actions.at(u"AIconMaker"_s)();
     ASSERT_EQ(responder().modals().size(), 1);
     EXPECT_EQ(responder().modals()[0].className, u"core::TFIconMaker"_s);
     EXPECT_EQ(responder().modals()[0].caption, u"Переформатирование иконок"_s);

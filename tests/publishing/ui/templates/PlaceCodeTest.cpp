@@ -2,7 +2,6 @@
 // rewrites its list file in order, codes keep their limits, and closing it
 // from the main window reloads the section option lists, then the page.
 #include "core/shopdb/ShopFolder.h"
-#include "core/widgets/MainWindowBinder.h"
 #include "platform/Paths.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/templates/PlaceLists.h"
@@ -10,6 +9,7 @@
 #include "publishing/ui/templates/UnitPlaceCode.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/RecordingBinder.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <map>
 
 #include <gtest/gtest.h>
 
@@ -140,17 +138,9 @@ TEST_F(PlaceCodeTest, CodesKeepTheirLimitsAndNeverHoldEquals)
 }
 
 // What the main window offers the subsystems, recording the reloads asked of it.
-class RecordingBinder : public core::MainWindowBinder
+class ReloadRecordingBinder : public testsupport::RecordingBinder
 {
 public:
-    void bind(QStringView name, std::function<void()> handler) override
-    {
-        handlers[name.toString()] = handler;
-    }
-    void setSectionArea(const core::SectionAreaWidgets &) override {}
-    void setHook(core::MainHook, std::function<void()>) override {}
-    QWidget *ownerWindow() override { return &owner; }
-    const core::OpenShop &openShop() const override { return shop; }
     void reloadSectionOptions() override
     {
         calls << u"options"_s;
@@ -158,22 +148,18 @@ public:
             publishing::templates::readPlaceList(QDir(shop.folder).filePath(u"PlacesAdvert.txt"_s));
     }
     void reloadSectionPage() override { calls << u"page"_s; }
-    void showProgress(qint64, qint64) override {}
 
-    QWidget owner;
-    core::OpenShop shop;
-    std::map<QString, std::function<void()>> handlers;
     QStringList calls;
     QStringList lastPlacesAdvert;
 };
 
 TEST(PlaceCodeBinding, ClosingReloadsTheOptionListsAndThenTheSectionPage)
 {
-    RecordingBinder binder;
+    ReloadRecordingBinder binder;
     binder.shop.folder = testsupport::freshDir(u"placecode-main"_s);
     core::prepareShopFolder(binder.shop.folder, platform::Paths::dataDir());
     publishing::bindPriceWindows(binder);
-    EXPECT_EQ(binder.handlers.size(), 3u);
+    EXPECT_EQ(binder.actions.size(), 3u);
     testsupport::responder().onModal([&binder](QDialog *dialog) {
         auto *window = qobject_cast<publishing::TFPlaceCode *>(dialog);
         ASSERT_NE(window, nullptr);
@@ -185,7 +171,7 @@ TEST(PlaceCodeBinding, ClosingReloadsTheOptionListsAndThenTheSectionPage)
         EXPECT_TRUE(binder.calls.isEmpty());
         QTest::mouseClick(testsupport::child<QPushButton>(window, "BClose"), Qt::LeftButton);
     });
-    binder.handlers.at(u"APlaceCode"_s)();
+    binder.actions.at(u"APlaceCode"_s)();
     EXPECT_EQ(binder.calls, (QStringList{u"options"_s, u"page"_s}));
     ASSERT_FALSE(binder.lastPlacesAdvert.isEmpty());
     EXPECT_EQ(binder.lastPlacesAdvert.last(), u"top=Верх"_s);

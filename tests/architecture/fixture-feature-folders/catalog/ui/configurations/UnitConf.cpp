@@ -1,0 +1,2 @@
+// Configurations open the goods picker through the target's root.
+#include "catalog/ui/GoodsWindows.h"

@@ -1,0 +1,2 @@
+// A section's text window reaching back into the goods folder.
+#include "catalog/ui/goods/UnitGoodsSelect.h"

@@ -1,0 +1,1 @@
+#include "tests/exchange/kx5/Kx5Fixture.h"
