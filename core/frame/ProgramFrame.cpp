@@ -1,5 +1,6 @@
 #include "core/frame/ProgramFrame.h"
 
+#include "core/channel/RequestChannel.h"
 #include "core/channel/ui/StorefrontFooter.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -21,7 +22,16 @@ ProgramFrame::ProgramFrame(QMainWindow &window, Program &program)
     m_program.attach(window);
 }
 
-ProgramFrame::~ProgramFrame() = default;
+ProgramFrame::~ProgramFrame()
+{
+    // The channel is the program object's and outlives the window: its
+    // failure hooks must not reach into a window that is going.
+    if (m_hooksBefore) {
+        channel::ChannelPolicy &policy = channel().policy();
+        policy.showInTray = std::move(m_hooksBefore->showInTray);
+        policy.showError = std::move(m_hooksBefore->showError);
+    }
+}
 
 void ProgramFrame::setCaption(const QString &caption)
 {
@@ -105,6 +115,38 @@ void ProgramFrame::showFromTray()
     m_window.showNormal();
     m_window.raise();
     m_window.activateWindow();
+}
+
+void ProgramFrame::reportFailuresFromTray(std::function<bool()> showing, FailureBalloon balloon)
+{
+    m_windowShowing = std::move(showing);
+    m_failureBalloon = std::move(balloon);
+    channel::ChannelPolicy &policy = channel().policy();
+    if (!m_hooksBefore)
+        m_hooksBefore = FailureHooks{policy.showInTray, policy.showError};
+    policy.showInTray = [this](const QString &title, const QString &message) {
+        return balloonIfHidden(title, message);
+    };
+    policy.showError = [this](const QString &message) { showFailureBox(message); };
+}
+
+void ProgramFrame::reportFailure(const QString &message)
+{
+    if (!balloonIfHidden(channel::trayFailureTitle(), message))
+        showFailureBox(message);
+}
+
+bool ProgramFrame::balloonIfHidden(const QString &title, const QString &message)
+{
+    if (!m_failureBalloon || !m_windowShowing || m_windowShowing())
+        return false;
+    m_failureBalloon(title, message);
+    return true;
+}
+
+void ProgramFrame::showFailureBox(const QString &message)
+{
+    platform::Messages::error(&m_window, message, channel::logCaption());
 }
 
 void ProgramFrame::onFirstShow(std::function<void()> startUp)

@@ -94,6 +94,21 @@ public:
     // A click on the tray icon: the window shown, raised and made active.
     void showFromTray();
 
+    // How the program tells of a failure while its window is hidden: one error
+    // balloon of its own (how long it stays, how much of the text it shows).
+    using FailureBalloon = std::function<void(const QString &title, const QString &message)>;
+    // From here on a failed request of the channel, and every reportFailure(),
+    // is told where the user looks: while the window is on screen (`showing`),
+    // in an error box over it titled as the request log, "Журнал
+    // Интернет-соединений", whichever of the program's windows made the
+    // request (they are all the program's own work); while it is hidden, in
+    // `balloon` titled "Ошибка при работе с сервером". The channel gets back
+    // the hooks it had when the frame goes.
+    void reportFailuresFromTray(std::function<bool()> showing, FailureBalloon balloon);
+    // A failure met outside the channel (a reply that could not be read),
+    // told as the channel's failures are.
+    void reportFailure(const QString &message);
+
     // The about box, modal.
     void AAboutExecute() { m_program.AAboutExecute(); }
 
@@ -104,10 +119,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The balloon, when the window is hidden: true when it was shown.
+    bool balloonIfHidden(const QString &title, const QString &message);
+    void showFailureBox(const QString &message);
+
     QMainWindow &m_window;
     Program &m_program;
     QHash<QString, QAction *> m_actions;
     std::function<void()> m_startUp;
+    std::function<bool()> m_windowShowing;
+    FailureBalloon m_failureBalloon;
+    // The channel's failure hooks before the frame set its own.
+    struct FailureHooks
+    {
+        std::function<bool(const QString &title, const QString &message)> showInTray;
+        std::function<void(const QString &message)> showError;
+    };
+    std::optional<FailureHooks> m_hooksBefore;
 };
 
 } // namespace core

@@ -53,6 +53,8 @@ namespace {
 
 const QString kProgramTitle = u"Korvex Shop Spider"_s;
 const QString kSystemSection = u"System"_s;
+// How long a balloon of the updater stays.
+constexpr int kBalloonMs = 10000;
 
 platform::IniFile crawlIni()
 {
@@ -125,13 +127,14 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, QWidget *par
     // so is the proxy's after the proxy refused the login.
     channel.setPasswordRefused([this] { m_book.forgetPassword(m_book.current()); });
     channel.setProxyPasswordRefused([this] { m_book.forgetProxyPassword(m_book.current()); });
-    // A failure goes to the tray while the window is hidden.
-    channel.policy().showInTray = [this](const QString &title, const QString &message) {
-        if (isShowing())
-            return false;
-        m_tray->showBalloon(title, message, platform::BalloonKind::Error, 10000);
-        return true;
-    };
+    // A failed request is told in a box titled as the request log while the
+    // window shows, not as the window (whose caption names the profile), and
+    // in a balloon while it is hidden.
+    m_frame->reportFailuresFromTray([this] { return isShowing(); },
+                                    [this](const QString &title, const QString &message) {
+                                        m_tray->showBalloon(title, message, platform::BalloonKind::Error,
+                                                            kBalloonMs);
+                                    });
     connect(&channel, &core::channel::RequestChannel::failureReported, this,
             [this](const QString &, const QString &message) { addLog(message); });
     m_profileEdit = new TFProfileEdit(this);
@@ -154,12 +157,12 @@ TFMain::~TFMain()
 {
     m_agent->end();
     // The channel is the program object's and outlives the window: its hooks
-    // must not reach into a window that is gone.
+    // must not reach into a window that is gone (the frame takes off the
+    // failure hooks it set).
     core::channel::RequestChannel &channel = m_frame->channel();
     channel.setConnectionSource({});
     channel.setPasswordRefused({});
     channel.setProxyPasswordRefused({});
-    channel.policy().showInTray = {};
 }
 
 core::TFLogView *TFMain::logView() const
@@ -560,7 +563,7 @@ void TFMain::showRunMessage(const QString &text, platform::BalloonKind kind)
         }
         return;
     }
-    m_tray->showBalloon(platform::Xml::attributeText(m_book.current(), "name"), text, kind, 10000);
+    m_tray->showBalloon(platform::Xml::attributeText(m_book.current(), "name"), text, kind, kBalloonMs);
 }
 
 void TFMain::AStartUpdateExecute()

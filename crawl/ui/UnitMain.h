@@ -5,7 +5,9 @@
 // It drives the profile store (crawl::ProfileBook), the update run
 // (crawl/upload/PriceUpload.h) and the request channel (core/channel with
 // Vendcrawl's policy: address and password read from the current profile at
-// every request, the proxy applied whenever a profile is chosen).
+// every request, the proxy applied whenever a profile is chosen; a failed
+// request goes to the operation log, and to a box titled as the request log
+// while the window shows or a balloon while it is hidden).
 //
 // It is made over the program object main() makes from programOptions() and
 // makes, in this order, itself, the run state (crawl::PriceRunAgent), the

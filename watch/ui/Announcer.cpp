@@ -1,7 +1,6 @@
 #include "watch/ui/Announcer.h"
 
-#include "core/channel/ChannelPolicy.h"
-#include "platform/ui/MessageService.h"
+#include "core/frame/ProgramFrame.h"
 #include "platform/ui/SoundService.h"
 #include "platform/ui/TrayService.h"
 #include "watch/PollingAgent.h"
@@ -14,11 +13,18 @@ using namespace Qt::StringLiterals;
 
 namespace watch {
 
-Announcer::Announcer(QWidget &window, platform::TrayService &tray, platform::SoundService &sound,
-                     const PollingAgent &agent, const WatchOptions &options)
-    : QObject(&window), m_window(window), m_tray(tray), m_sound(sound), m_agent(agent), m_options(options)
+Announcer::Announcer(QWidget &window, core::ProgramFrame &frame, platform::TrayService &tray,
+                     platform::SoundService &sound, const PollingAgent &agent, const WatchOptions &options)
+    : QObject(&window), m_window(window), m_frame(frame), m_tray(tray), m_sound(sound), m_agent(agent),
+      m_options(options)
 {
     setObjectName(u"Announcer"_s);
+    // The channel has already left out what is kept silent. Its balloon is an
+    // announcement like the others (its text cut to the balloon's length).
+    m_frame.reportFailuresFromTray([this] { return isShowing(); },
+                                   [this](const QString &title, const QString &message) {
+                                       NotifyEvent(title, message, watch::NotifyIcon::Error, QString());
+                                   });
 }
 
 bool Announcer::isShowing() const
@@ -53,25 +59,11 @@ void Announcer::reportUnreadableReply(const QString &reason)
     reportPollFailure(u"Неопознаный ответ сервера!\n"_s + reason);
 }
 
-bool Announcer::announceHiddenFailure(const QString &title, const QString &message)
-{
-    if (isShowing())
-        return false;
-    NotifyEvent(title, message, watch::NotifyIcon::Error, QString());
-    return true;
-}
-
-void Announcer::showFailureBox(const QString &message)
-{
-    platform::Messages::error(&m_window, message, core::channel::logCaption());
-}
-
 void Announcer::reportPollFailure(const QString &message)
 {
     if (m_options.silentWork)
         return;
-    if (!announceHiddenFailure(core::channel::trayFailureTitle(), message))
-        showFailureBox(message);
+    m_frame.reportFailure(message);
 }
 
 } // namespace watch

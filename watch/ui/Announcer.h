@@ -4,16 +4,21 @@
 // while the main window is hidden, the event's sound when it has one; see
 // watch::planNotification), the tray icon (normal, or blinking for a new order
 // until the user looks), and the report of a failed request or of a poll that
-// ended without its data (a box titled as the request log while the window
-// shows, a balloon while it is hidden, nothing when failures are kept silent).
-// Without a system tray the window counts as showing, so nothing becomes
-// unreachable.
+// ended without its data (through the frame's report of a tray program's
+// failures, core::ProgramFrame::reportFailuresFromTray: a box titled as the
+// request log while the window shows, a balloon while it is hidden; nothing
+// when failures are kept silent). Without a system tray the window counts as
+// showing, so nothing becomes unreachable.
 
 #include "watch/Notification.h"
 
 #include <QObject>
 
 class QWidget;
+
+namespace core {
+class ProgramFrame;
+}
 
 namespace platform {
 class SoundService;
@@ -30,8 +35,10 @@ class Announcer : public QObject
     Q_OBJECT
 public:
     // `window`, the main window, is the parent; it owns the tray and the sound.
-    Announcer(QWidget &window, platform::TrayService &tray, platform::SoundService &sound,
-              const PollingAgent &agent, const WatchOptions &options);
+    // The failures of the channel of `frame`, the window's, are reported here
+    // from now on.
+    Announcer(QWidget &window, core::ProgramFrame &frame, platform::TrayService &tray,
+              platform::SoundService &sound, const PollingAgent &agent, const WatchOptions &options);
 
     // True while the main window is on screen, and always without a system tray.
     bool isShowing() const;
@@ -42,14 +49,6 @@ public:
     // The tray icon blinks for a new order until the user looks.
     void showNewOrderIcons();
 
-    // The two halves of a failure report, which the request channel calls
-    // itself (it has already left out what is kept silent): while the window
-    // is hidden, a balloon titled `title` (true); false while it shows.
-    bool announceHiddenFailure(const QString &title, const QString &message);
-    // While it shows: an error box titled as the request log, whichever
-    // window's request failed.
-    void showFailureBox(const QString &message);
-
     // A poll that ended without its data.
     void reportPollFailure(const QString &message);
     // A reply that arrived but could not be read ends the poll like a failed
@@ -58,6 +57,7 @@ public:
 
 private:
     QWidget &m_window;
+    core::ProgramFrame &m_frame;
     platform::TrayService &m_tray;
     platform::SoundService &m_sound;
     const PollingAgent &m_agent;

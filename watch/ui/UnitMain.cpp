@@ -73,7 +73,11 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, platform::So
                                    QString::number(vb::kBuildNumber)});
     m_frame = new core::ProgramFrame(*this, program);
     m_frame->onFirstShow([this] { AInitExecute(); });
-    m_announcer = new watch::Announcer(*this, *m_tray, *m_sound, *m_agent, *m_options);
+    // A failed request is reported as a poll's failure is: in the tray while
+    // the window is hidden, else in a box titled as the request log, not as
+    // the window (the agent's requests are its polls', whatever window the
+    // user is in).
+    m_announcer = new watch::Announcer(*this, *m_frame, *m_tray, *m_sound, *m_agent, *m_options);
     m_context = std::make_unique<watch::WatchContext>(watch::WatchContext{
         .agent = *m_agent,
         .cache = *m_cache,
@@ -88,15 +92,6 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, platform::So
     connect(connectParam(), &core::TFConnectParam::proxySettingsChanged, this,
             [this] { m_agent->resumePolls(); });
     connect(m_agent, &watch::PollingAgent::pollStateChanged, this, &TFMain::showPollState);
-    // A failed request is reported as a poll's failure is: in the tray while
-    // the window is hidden, else in a box titled as the request log, not as
-    // the window (the agent's requests are its polls', whatever window the
-    // user is in).
-    core::channel::ChannelPolicy &policy = m_frame->channel().policy();
-    policy.showInTray = [this](const QString &title, const QString &message) {
-        return m_announcer->announceHiddenFailure(title, message);
-    };
-    policy.showError = [this](const QString &message) { m_announcer->showFailureBox(message); };
 
     buildWindow();
     buildMenus();
@@ -116,10 +111,6 @@ TFMain::~TFMain()
 {
     // The timers must not fire into a half-destroyed window.
     m_agent->end();
-    // The channel is the program object's and outlives the window: its
-    // failure hooks must not reach into a window that is gone.
-    m_frame->channel().policy().showInTray = {};
-    m_frame->channel().policy().showError = {};
     // The report windows read the statistics cache: they go before its
     // connection is closed.
     platform::deleteOwnedWindows(this);

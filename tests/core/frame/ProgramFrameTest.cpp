@@ -1,6 +1,6 @@
 // The program object and the one frame of the main windows: the start-up of
 // the first showing, guarded actions, the request channel lent with its log and
-// connection dialog, and the kept windows.
+// connection dialog, the tray programs' failure reports, and the kept windows.
 #include "core/frame/ProgramFrame.h"
 #include "core/frame/Program.h"
 
@@ -22,6 +22,11 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using testsupport::child;
@@ -147,6 +152,72 @@ TEST_F(ProgramFrameTest, TheTrayFooterHidesIntoTheTrayOrMinimisesAndShowsItsFail
     child<QPushButton>(footer, "BClose")->click();
     ASSERT_EQ(testsupport::responder().messages().size(), 1);
     EXPECT_EQ(testsupport::responder().messages()[0].text, u"Сбой."_s);
+}
+
+// A tray program's failures, the channel's and those met outside it: while
+// the window shows, an error box titled as the request log, not as the window;
+// while it is hidden, the program's balloon. When the window goes, the channel
+// has its own hooks back and reaches nothing of it.
+TEST(TrayFailures, AreToldInABoxTitledAsTheLogOrInTheBalloonAndLeaveWithTheWindow)
+{
+    testsupport::responder().reset();
+    // Declared before the window: it outlives it, as core::runProgram's does.
+    core::Program program{{.title = u"Программа"_s,
+                           .policy = core::channel::ChannelPolicy::vendcrawl(),
+                           .connection = core::ProgramOptions::Connection::None}};
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(u"Программа v1 [Первый]"_s);
+    auto *frame = new core::ProgramFrame(*window, program);
+    bool showing = true;
+    QStringList balloons;
+    frame->reportFailuresFromTray(
+        [&] { return showing; },
+        [&](const QString &title, const QString &message) { balloons << title + u": "_s + message; });
+
+    // A password that cannot be read and is not given: the request fails
+    // before anything is sent.
+    core::channel::RequestChannel &channel = program.channel();
+    channel.setConnectionSource([] {
+        core::channel::ConnectionSettings settings;
+        settings.url = u"http://127.0.0.1:9/"_s;
+        settings.passwordUnread = true;
+        return settings;
+    });
+    const QString missing = channel.policy().failureMessage(core::channel::kPasswordMissing, {});
+    const auto failedRequest = [&] {
+        EXPECT_EQ(channel.send({.scriptPath = u"/admin/spider.php"_s}).errorCode,
+                  core::channel::kPasswordMissing);
+    };
+    const auto failedElsewhere = [&] { frame->reportFailure(missing); };
+
+    const std::pair<const char *, std::function<void()>> failures[] = {{"request", failedRequest},
+                                                                       {"elsewhere", failedElsewhere}};
+    for (const bool shown : {true, false}) {
+        for (const auto &[label, fail] : failures) {
+            SCOPED_TRACE(std::string(label) + (shown ? ", shown" : ", hidden"));
+            testsupport::responder().reset();
+            balloons.clear();
+            showing = shown;
+            fail();
+            if (shown) {
+                EXPECT_TRUE(balloons.isEmpty());
+                ASSERT_EQ(testsupport::responder().messages().size(), 1);
+                const auto &box = testsupport::responder().messages()[0];
+                EXPECT_EQ(box.kind, platform::MessageKind::Error);
+                EXPECT_EQ(box.caption, u"Журнал Интернет-соединений"_s);
+                EXPECT_EQ(box.text, missing);
+            } else {
+                EXPECT_TRUE(testsupport::responder().messages().isEmpty())
+                    << testsupport::responder().describe().toStdString();
+                EXPECT_EQ(balloons, QStringList{u"Ошибка при работе с сервером: "_s + missing});
+            }
+        }
+    }
+
+    balloons.clear();
+    window.reset();
+    failedRequest();
+    EXPECT_TRUE(balloons.isEmpty()) << "nothing of the window that went is reached";
 }
 
 } // namespace

@@ -215,15 +215,29 @@ TEST_F(MainWindowTest, ARunThatLeftRowsOutSaysSoAsAWarningAndNeverAsACompleteUpd
     }
 }
 
+// Where the user looks: a box titled as the request log (not as the window,
+// whose caption names the profile) while the window shows, and without a
+// tray however it was put away; a balloon while it is hidden in the tray.
 TEST_F(MainWindowTest, AStorefrontFailureGoesToTheLogAndToABoxOrABalloon)
 {
     writeStore(1);
     const QString lock = u"Магазин временно заблокирован! Идет обновление данных..."_s;
-    for (const bool visible : {false, true}) {
-        SCOPED_TRACE(visible ? "shown" : "hidden");
-        start();
-        if (!visible)
-            main->hide();
+    const struct
+    {
+        const char *label;
+        bool trayAvailable;
+        bool hidden;
+        bool balloon;
+    } cases[] = {
+        {"shown", true, false, false},
+        {"hidden", true, true, true},
+        {"hidden_without_tray", false, true, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.label);
+        start(row.trayAvailable);
+        if (row.hidden)
+            main->AHideExecute();
         responder().reset();
         standIn->reset();
         standIn->queue({testsupport::ScriptedReply::raw("SHOP_IS_LOCK"), testsupport::ScriptedReply::raw("SHOP_IS_LOCK")});
@@ -232,16 +246,23 @@ TEST_F(MainWindowTest, AStorefrontFailureGoesToTheLogAndToABoxOrABalloon)
         EXPECT_EQ(standIn->requests().size(), 2);
         EXPECT_EQ(log().count(lock), 2);
         EXPECT_TRUE(log().startsWith(u'['));
-        if (visible) {
-            EXPECT_EQ(responder().messageTexts(), (QStringList{lock, lock}));
-            EXPECT_EQ(responder().messages()[0].caption, main->windowTitle()) << "the program's, not the log's";
-            EXPECT_TRUE(tray->balloons().isEmpty());
-        } else {
-            EXPECT_TRUE(responder().messages().isEmpty());
+        if (row.balloon) {
+            EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
             ASSERT_EQ(tray->balloons().size(), 2);
-            EXPECT_EQ(tray->balloons()[0].title, u"Ошибка при работе с сервером"_s);
-            EXPECT_EQ(tray->balloons()[0].text, lock);
-            EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Error);
+            for (const auto &balloon : tray->balloons()) {
+                EXPECT_EQ(balloon.title, u"Ошибка при работе с сервером"_s);
+                EXPECT_EQ(balloon.text, lock);
+                EXPECT_EQ(balloon.kind, platform::BalloonKind::Error);
+                EXPECT_EQ(balloon.timeoutMs, 10000);
+            }
+        } else {
+            EXPECT_TRUE(tray->balloons().isEmpty());
+            ASSERT_EQ(responder().messageTexts(), (QStringList{lock, lock}));
+            for (const auto &message : responder().messages()) {
+                EXPECT_EQ(message.kind, platform::MessageKind::Error);
+                EXPECT_EQ(message.caption, u"Журнал Интернет-соединений"_s)
+                    << "the request log's, not the window's";
+            }
         }
         // A failed request: the next run in a minute.
         EXPECT_EQ(timeGo(), u"1:00"_s);
