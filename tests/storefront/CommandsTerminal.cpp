@@ -16,8 +16,17 @@
 // limit counts the building of its rows too. No value it makes may pass a few
 // megabytes (SQLite's "string or blob too big"), and a result whose rows pass
 // kResultLimitBytes is ended the same way with an "SQL_ERROR" that it is too
-// large. A statement ended so is undone whole, and the write-ahead log it
-// filled is emptied.
+// large. A statement ended so is undone whole.
+//
+// A transaction the terminal ends after it wrote (a statement that wrote on its
+// own, undone or kept, or the "COMMIT", "END" or "ROLLBACK" after statements
+// sent one by one) leaves its pages in the write-ahead log, which then stays as
+// large as the transaction made it: the log is emptied each time.
+//
+// The tests' store counts, beside the statements ("TERMINAL"), how the last
+// statement used its time: how often it looked at the clock ("TERMINAL clock
+// looks") and how many steps the engine ran for it ("TERMINAL engine steps"),
+// which "/control/store/state" lists with the calls.
 #include "Commands.h"
 #include "Statement.h"
 #include "StoreModel.h"
@@ -134,10 +143,15 @@ public:
 
     bool passed()
     {
-        m_reached = m_reached || std::chrono::steady_clock::now() >= m_deadline;
+        if (!m_reached) {
+            ++m_looks;
+            m_reached = std::chrono::steady_clock::now() >= m_deadline;
+        }
         return m_reached;
     }
     bool reached() const { return m_reached; }
+    // How often the clock was read.
+    int looks() const { return m_looks; }
 
 private:
     static int passed(void *self) { return static_cast<TimeLimit *>(self)->passed() ? 1 : 0; }
@@ -145,6 +159,7 @@ private:
     sqlite3 *m_db;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_reached = false;
+    int m_looks = 0;
 };
 
 std::string limitText(std::chrono::milliseconds limit)
@@ -166,23 +181,20 @@ std::string tooLargeText()
            " MB, the most one reply carries; the statement was ended and nothing of it was kept";
 }
 
-// What one statement came to: the reply, and whether the statement wrote and
-// was then undone, which leaves its pages in the write-ahead log.
+// What one statement came to: the reply, whether it may have written, and
+// how it used its time.
 struct Outcome
 {
     Reply reply;
-    bool rolledBack = false;
+    bool wrote = false;
+    int clockLooks = 0;
+    int engineSteps = 0;
 };
 
-Outcome answerStatement(sqlite3 *db, const std::string &sql, std::chrono::milliseconds limit)
+// The statement's rows as the reply's document, or the failure that ended it.
+Reply answerRows(sqlite3 *db, Statement &statement, TimeLimit &timeLimit, std::chrono::milliseconds limit)
 {
-    TimeLimit timeLimit(db, limit);
-    Statement statement(db, sql);
-    if (!statement.ok())
-        return {Reply{"SQL_ERROR " +
-                      toWin1251(statement.error().empty() ? "Query was empty" : statement.error())}};
     sqlite3_stmt *handle = statement.get();
-    const bool writes = !sqlite3_stmt_readonly(handle);
     const int columns = sqlite3_column_count(handle);
     // The rows go straight into the document: one copy of a result in memory.
     std::string document = "<RESULT><FIELDS>";
@@ -216,32 +228,51 @@ Outcome answerStatement(sqlite3 *db, const std::string &sql, std::chrono::millis
         const std::string message = tooLarge              ? tooLargeText()
                                     : timeLimit.reached() ? interruptedText(limit)
                                                           : std::string(sqlite3_errmsg(db));
-        return {Reply{"SQL_ERROR " + toWin1251(message)}, writes && sqlite3_get_autocommit(db)};
+        return Reply{"SQL_ERROR " + toWin1251(message)};
     }
     if (columns == 0)
-        return {Reply{"QUERY_EXECUTE"}};
+        return Reply{"QUERY_EXECUTE"};
     document += "</TABLE></RESULT>";
     const std::string name = "terminal_result_0000000000000000"; // the 32 characters the reply needs
-    return {zipResultReply(name, document)};
+    return zipResultReply(name, document);
+}
+
+Outcome answerStatement(sqlite3 *db, const std::string &sql, std::chrono::milliseconds limit)
+{
+    TimeLimit timeLimit(db, limit);
+    Statement statement(db, sql);
+    if (!statement.ok())
+        return {Reply{"SQL_ERROR " +
+                      toWin1251(statement.error().empty() ? "Query was empty" : statement.error())}};
+    Outcome outcome{answerRows(db, statement, timeLimit, limit)};
+    // Transaction control counts as read-only; what it ends is looked at by the caller.
+    outcome.wrote = !sqlite3_stmt_readonly(statement.get());
+    outcome.clockLooks = timeLimit.looks();
+    outcome.engineSteps = sqlite3_stmt_status(statement.get(), SQLITE_STMTSTATUS_VM_STEP, 0);
+    return outcome;
 }
 
 Reply runStatement(const Call &call, State &state, std::chrono::milliseconds limit)
 {
-    Store &store = storeState(state).store;
-    ++storeState(state).calls["TERMINAL"];
+    StoreState &storeHere = storeState(state);
+    ++storeHere.calls["TERMINAL"];
     QStringDecoder decoder("windows-1251");
     const std::string sql = QString(decoder.decode(QByteArray::fromStdString(call.command))).toStdString();
 
-    sqlite3 *db = store.database();
+    sqlite3 *db = storeHere.store.database();
+    // A transaction of earlier statements that wrote, which this one may end.
+    const bool writing = sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE;
     Outcome outcome;
     {
         const StoreOnly confined(db);
         const ScopedLimit values(db, SQLITE_LIMIT_LENGTH, kValueLimitBytes);
         outcome = answerStatement(db, sql, limit);
     }
-    // A statement undone keeps the pages it wrote in the write-ahead log, as
-    // large as the statement made it in its seconds; nothing of it is wanted.
-    if (outcome.rolledBack)
+    storeHere.calls["TERMINAL clock looks"] = outcome.clockLooks;
+    storeHere.calls["TERMINAL engine steps"] = outcome.engineSteps;
+    // Committed or undone, the pages it wrote stay in the log, as large as the
+    // transaction made it; the store holds what it keeps.
+    if ((writing || outcome.wrote) && sqlite3_get_autocommit(db))
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return outcome.reply;
 }

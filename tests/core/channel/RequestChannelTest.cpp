@@ -155,11 +155,13 @@ TEST_F(Channel, SendsARequestAndLogsBothLines)
 
 TEST_F(Channel, RefusesARequestStartedWhileOneWaits)
 {
-    ScriptedReply slow = ScriptedReply::raw("QUERY_EXECUTE");
-    slow.delayMs = 500;
-    s_standIn->queue(slow);
+    s_standIn->queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    // Started from the first request's wait, once its body has gone out:
+    // whenever that is, the first has not returned yet.
     Reply nested;
-    QTimer::singleShot(100, channel.get(), [&] { nested = send(u"SECOND"_s); });
+    QObject::connect(
+        channel.get(), &RequestChannel::sendFinished, channel.get(), [&] { nested = send(u"SECOND"_s); },
+        Qt::SingleShotConnection);
     const Reply first = send(u"FIRST"_s);
 
     EXPECT_EQ(nested.errorCode, u"ChannelBusy"_s);
@@ -335,10 +337,11 @@ namespace {
 
 // A server in this process that reads each request whole and then does what
 // the test says: close the connection without a word; state a length and send
-// nothing more; send a byte of it now and then; send chunks without end (each
-// when the last has gone out, so the server itself holds little); send a
-// given body; or, as a proxy that takes no login at all, refuse every request
-// and every tunnel asked of it with a 407. It keeps each request's first line.
+// nothing more; send the reply a byte now and then, for 30 seconds; send
+// chunks without end (each when the last has gone out, so the server itself
+// holds little); send a given body; or, as a proxy that takes no login at all,
+// refuse every request and every tunnel asked of it with a 407. It keeps each
+// request's first line.
 class RawServer
 {
 public:
@@ -371,9 +374,16 @@ public:
                                       "Content-Length: 1073741824\r\n\r\nRETURN_VALUE\n");
                         break;
                     case Then::Drip: {
-                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nRETURN_VALUE\n");
+                        // A hundred bytes after the first line, one every 300 ms: the
+                        // reply is whole after 30 seconds.
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 113\r\n\r\nRETURN_VALUE\n");
                         auto *drip = new QTimer(socket);
-                        QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("v"); });
+                        QObject::connect(drip, &QTimer::timeout, socket,
+                                         [socket, drip, left = 100]() mutable {
+                                             socket->write("v");
+                                             if (--left == 0)
+                                                 drip->stop();
+                                         });
                         drip->start(300);
                         break;
                     }
@@ -522,11 +532,10 @@ TEST_F(Limits, AStatedLengthPastTheLimitFailsAtOnce)
     RawServer server(RawServer::Then::PromiseAndStall);
     connection.url = server.url();
     channel->setReadTimeout(std::chrono::seconds(20));
-    QElapsedTimer clock;
-    clock.start();
     const Reply reply = send(u"GET_X"_s);
+    // A channel that waited for the promised body would end at the time-out,
+    // with no answer.
     EXPECT_EQ(reply.errorCode, u"ReplyTooLarge"_s);
-    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 // A run killed while it held the storefront's lock leaves a record; the next
@@ -606,12 +615,10 @@ TEST_F(Channel, AReplyThatOnlyDripsEndsAtTheTimeOut)
     RawServer server(RawServer::Then::Drip);
     connection.url = server.url();
     channel->setReadTimeout(std::chrono::seconds(1));
-    QElapsedTimer clock;
-    clock.start();
     const Reply reply = send(u"GET_X"_s);
+    // Waited for, the drip would end as a whole reply after 30 seconds.
     EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
     EXPECT_FALSE(reply.canceled);
-    EXPECT_LT(clock.elapsed(), 8000) << "the drip would go on for 30 seconds";
     EXPECT_EQ(dialogue.questions.size(), 1) << "the user decides about a repeat";
 }
 
@@ -633,10 +640,8 @@ TEST_F(Channel, TheUsersCancelEndsARequestThatWaits)
         dialogue = {};
         log.clear();
         QTimer::singleShot(300, channel.get(), [this] { channel->cancel(); });
-        QElapsedTimer clock;
-        clock.start();
         const Reply reply = send(u"GET_X"_s);
-        EXPECT_LT(clock.elapsed(), 3000);
+        // Not canceled, the request would end with the reply, seconds later.
         EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
         EXPECT_TRUE(reply.canceled);
         EXPECT_TRUE(dialogue.questions.isEmpty());

@@ -2,7 +2,9 @@
 
 // The demonstration storefront as a test meets it: started on a fresh folder
 // seeded from the sample shop, its store.db opened read-only beside it, and a
-// request channel of the programs' own whose messages are collected.
+// request channel of the programs' own whose messages are collected. With
+// keptStore false it is the tests' stand-in instead: its store in memory and
+// its control interface open, for what only that interface tells.
 #include "core/channel/RequestChannel.h"
 #include "platform/Paths.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
@@ -42,12 +44,16 @@ class DemoStorefront : public dbtest::ShopDbTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::exists(sampleDatabase())) << sampleDatabase().toStdString();
-        standIn = std::make_unique<testsupport::StandIn>(
-            testsupport::StandInOptions{.storeFolder = folder.filePath(u"store"_s),
-                                        .sampleShop = sampleDatabase(),
-                                        .terminalTimeLimitMs = terminalTimeLimitMs});
+        testsupport::StandInOptions options{.terminalTimeLimitMs = terminalTimeLimitMs};
+        if (keptStore) {
+            ASSERT_TRUE(QFile::exists(sampleDatabase())) << sampleDatabase().toStdString();
+            options.storeFolder = folder.filePath(u"store"_s);
+            options.sampleShop = sampleDatabase();
+        }
+        standIn = std::make_unique<testsupport::StandIn>(options);
         ASSERT_TRUE(standIn->isRunning()) << standIn->startError().toStdString();
+        if (!keptStore)
+            return;
         store = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"demo_store"_s);
         store.setDatabaseName(folder.filePath(u"store/store.db"_s));
         store.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
@@ -79,6 +85,7 @@ protected:
 
     QTemporaryDir folder;
     int terminalTimeLimitMs = 0; // 0: the stand-in's own
+    bool keptStore = true;
     std::unique_ptr<testsupport::StandIn> standIn;
     QSqlDatabase store;
     QStringList errors;

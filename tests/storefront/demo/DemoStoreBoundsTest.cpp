@@ -1,17 +1,21 @@
 // What one request may cost the demonstration storefront. Every other request
 // waits while one is served, so a terminal statement or an upload's archive
 // that runs for seconds or takes a gigabyte holds up every program talking to
-// it: each is ended or refused at its bound, quickly and without that memory,
-// and the next request is answered.
+// it: each is ended or refused at its bound, without that memory, and the next
+// request is answered. Each case shows one bound and nothing else can end it
+// first; how soon the time limit ends a statement is told by how often the
+// statement looked at its clock, which no machine's speed changes.
 #include "core/channel/RequestChannel.h"
 #include "core/sql/Sql.h"
 #include "platform/Zip.h"
 #include "tests/storefront/demo/DemoFixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -60,13 +64,14 @@ private:
     qint64 m_start = 0;
 };
 
-// A terminal limit short enough that a statement ended at it costs the test
-// a fraction of a second.
+// A terminal limit far above what any statement here takes on any machine
+// (the largest reply, 16 MB, is built in well under a second), so that each
+// case ends at the bound it shows and at nothing else.
 class DemoStorefrontBounds : public DemoStorefront
 {
 protected:
-    static constexpr int kLimitMs = 300;
-    DemoStorefrontBounds() { terminalTimeLimitMs = kLimitMs; }
+    static constexpr int kLongLimitMs = 120 * 1000;
+    DemoStorefrontBounds() { terminalTimeLimitMs = kLongLimitMs; }
 
     void SetUp() override
     {
@@ -79,8 +84,9 @@ protected:
     core::channel::Reply terminal(const QString &statement)
     {
         auto &via = channel(core::channel::ChannelPolicy::vendbase());
-        // A statement left running would otherwise hold the test for the channel's five minutes.
-        via.setReadTimeout(std::chrono::seconds(60));
+        // Past the terminal's limit, so that the stand-in's own answer comes
+        // first; a guard against a hang, far from any answer's time.
+        via.setReadTimeout(std::chrono::milliseconds(terminalTimeLimitMs) + std::chrono::minutes(1));
         return via.send(request(u"/admin/terminal.php"_s, statement));
     }
 
@@ -93,27 +99,23 @@ protected:
             << what << ": " << next.answerBytes.toStdString();
     }
 
-    // One request, timed from its sending to its reply, with the stand-in's
-    // peak memory and the boxes shown counted from there.
-    struct Measured
-    {
-        core::channel::Reply reply;
-        qint64 tookMs = 0;
-    };
-    Measured measured(const std::function<core::channel::Reply()> &send)
+    // One request, with the stand-in's peak memory and the boxes shown
+    // counted from its sending.
+    core::channel::Reply measured(const std::function<core::channel::Reply()> &send)
     {
         errors.clear();
         memory->start();
-        QElapsedTimer clock;
-        clock.start();
-        Measured result{send(), 0};
-        result.tookMs = clock.elapsed();
-        return result;
+        return send();
     }
 
-    QString currencies() const
+    // The currencies the store holds; the tests' store is in memory, where the terminal counts them.
+    QString currencies()
     {
-        return dbtest::scalar(store, u"SELECT COUNT(*) FROM currency"_s).toString();
+        if (keptStore)
+            return dbtest::scalar(store, u"SELECT COUNT(*) FROM currency"_s).toString();
+        static const QRegularExpression row(u"<ROW n=\"(\\d+)\"/>"_s);
+        const core::channel::Reply counted = terminal(u"SELECT COUNT(*) AS n FROM currency"_s);
+        return row.match(QString::fromUtf8(counted.answerBytes)).captured(1);
     }
 
     std::unique_ptr<PeakMemory> memory;
@@ -134,37 +136,25 @@ QString folded(QString value, int depth)
     return value;
 }
 
-TEST_F(DemoStorefrontBounds, TerminalStatementsOfLongStepsEndWithinTheLimitAndHugeValuesAreRefused)
+TEST_F(DemoStorefrontBounds, TerminalValuesPastTheirBoundAreRefusedWithoutTheirMemory)
 {
     const QString before = currencies();
     ASSERT_FALSE(before.isEmpty());
-    const QString tooBig = u"Ошибка в SQL-запросе: string or blob too big"_s;
-    const QString interrupted = u"Ошибка в SQL-запросе: Statement interrupted: it ran longer than the "
-                                "time limit of %1 ms and was ended; nothing of it was kept"_s.arg(kLimitMs);
     struct Case
     {
         QString statement;
-        QString error;
         const char *what;
     };
     const Case cases[] = {
-        {u"SELECT length(%1) AS n"_s.arg(folded(u"hex(zeroblob(50000000))"_s, 2)), tooBig,
+        {u"SELECT length(%1) AS n"_s.arg(folded(u"hex(zeroblob(50000000))"_s, 2)),
          "a hundred megabytes made and folded in a few steps"},
-        {counting(u"100"_s) + u"SELECT length(group_concat(hex(zeroblob(100000 + x)))) AS n FROM c"_s, tooBig,
+        {counting(u"100"_s) + u"SELECT length(group_concat(hex(zeroblob(100000 + x)))) AS n FROM c"_s,
          "a value grown row by row past a few megabytes"},
-        // Each row steps through megabytes many times; the limit still ends it
-        // within a few rows of its time.
-        {counting() + u"SELECT COUNT(*) AS n FROM c WHERE length(%1) > x"_s.arg(
-                          folded(u"hex(zeroblob(2000000 + x % 2))"_s, 8)),
-         interrupted, "rows without end, each of long steps"},
     };
     for (const Case &c : cases) {
-        const auto [reply, took] = measured([&] { return terminal(c.statement); });
+        const core::channel::Reply reply = measured([&] { return terminal(c.statement); });
         EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
-        EXPECT_EQ(errors, QStringList{c.error}) << c.what;
-        // Room for a busy machine: checked at every thousandth step, as
-        // before, the same statement runs past a second.
-        EXPECT_LT(took, kLimitMs + 600) << c.what;
+        EXPECT_EQ(errors, QStringList{u"Ошибка в SQL-запросе: string or blob too big"_s}) << c.what;
         EXPECT_LT(memory->riseMb(), 128) << c.what;
         expectTheNextIsAnswered(before, c.what);
     }
@@ -191,45 +181,136 @@ TEST_F(DemoStorefrontBounds, ATerminalResultTooLargeForOneReplyIsRefusedAndNothi
          "rows written and returned"},
     };
     for (const Case &c : cases) {
-        const auto [reply, took] = measured([&] { return terminal(c.statement); });
+        const core::channel::Reply reply = measured([&] { return terminal(c.statement); });
         EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
         EXPECT_EQ(errors,
                   QStringList{u"Ошибка в SQL-запросе: Result too large: its rows come to more than 16 MB, "
                               "the most one reply carries; the statement was ended and nothing of it "
                               "was kept"_s})
             << c.what << ": " << errors.join(u'\n').toStdString();
-        EXPECT_LT(took, 3000) << c.what;
         EXPECT_LT(memory->riseMb(), 128) << c.what;
         expectTheNextIsAnswered(before, c.what);
         EXPECT_EQ(currencies(), before) << c.what;
     }
 }
 
-TEST_F(DemoStorefrontBounds, AnUndoneTerminalStatementLeavesNoWriteAheadLogBehind)
+// Tens of megabytes are written to the log before each case's transaction
+// ends; the store keeps none of them.
+TEST_F(DemoStorefrontBounds, ATerminalTransactionThatWroteLeavesNoWriteAheadLogBehind)
 {
     const QString before = currencies();
     ASSERT_FALSE(before.isEmpty());
-    const QFileInfo log(folder.filePath(u"store/store.db-wal"_s));
+    const QString log = folder.filePath(u"store/store.db-wal"_s);
+    const QString written = counting(u"200"_s) + u"INSERT INTO currency (id, name) SELECT 1000000 + x, "
+                                                 "hex(zeroblob(100000 + x)) FROM c"_s;
+    const QString taken = u"DELETE FROM currency WHERE id > 1000000"_s;
+    struct Case
+    {
+        QStringList statements; // sent one by one
+        QString failure;        // what the one statement fails with; none: each is answered
+        const char *what;
+    };
+    const Case cases[] = {
+        {{written + u" UNION ALL SELECT 1000001, 'again'"_s},
+         u"UNIQUE constraint failed: currency.id"_s,
+         "rows written, then a key written twice"},
+        {{u"BEGIN"_s, written, QString(written).replace(u"1000000 + x"_s, u"2000000 + x"_s), u"ROLLBACK"_s},
+         {},
+         "a transaction of its own, rolled back"},
+        {{u"BEGIN"_s, written, taken, u"COMMIT"_s},
+         {},
+         "a transaction that took back what it wrote, committed"},
+        {{u"BEGIN TRANSACTION"_s, written, taken, u"END"_s}, {}, "the same ended"},
+        {{written, taken}, {}, "rows written and taken back, each statement on its own"},
+    };
+    for (const Case &c : cases) {
+        for (const QString &statement : c.statements) {
+            errors.clear();
+            const core::channel::Reply reply = terminal(statement);
+            if (c.failure.isEmpty()) {
+                EXPECT_EQ(reply.answer, u"QUERY_EXECUTE"_s)
+                    << c.what << ": " << errors.join(u'\n').toStdString();
+            } else {
+                EXPECT_EQ(reply.errorCode, core::channel::kSqlError)
+                    << c.what << ": " << reply.answer.toStdString();
+                EXPECT_TRUE(errors.join(u'\n').contains(c.failure))
+                    << c.what << ": " << errors.join(u'\n').toStdString();
+            }
+        }
+        EXPECT_EQ(currencies(), before) << c.what;
+        EXPECT_LT(QFileInfo(log).size(), 1024 * 1024) << c.what;
+    }
+}
+
+// The tests' stand-in with a short terminal limit, which ends every statement
+// below: none ends by itself. Its control interface tells how the last
+// statement looked at its clock.
+class TerminalTimeLimit : public DemoStorefrontBounds
+{
+protected:
+    static constexpr int kLimitMs = 300;
+    TerminalTimeLimit()
+    {
+        terminalTimeLimitMs = kLimitMs;
+        keptStore = false;
+    }
+
+    struct ClockUse
+    {
+        int looks = 0;
+        int steps = 0; // the engine's
+    };
+    ClockUse lastStatementsClockUse() const
+    {
+        const QJsonObject calls = QJsonDocument::fromJson(standIn->control("GET", "store/state"))
+                                      .object()
+                                      .value(u"calls"_s)
+                                      .toObject();
+        return {calls.value(u"TERMINAL clock looks"_s).toInt(),
+                calls.value(u"TERMINAL engine steps"_s).toInt()};
+    }
+};
+
+// A statement ends at the first look at the clock past its limit. No step of
+// the engine works on more than a few megabytes (the values' bound), so one
+// look every hundred steps or so ends it within a fraction of a second of its
+// limit on any machine; one every thousand let a statement of long steps run
+// past a second. The steps between two looks are counted, not timed.
+TEST_F(TerminalTimeLimit, AStatementPastTheLimitIsEndedKeepsNothingAndLooksAtTheClockEveryFewSteps)
+{
+    const QString before = currencies();
+    ASSERT_FALSE(before.isEmpty());
+    constexpr int kMostStepsPerLook = 200;
     struct Case
     {
         QString statement;
         const char *what;
     };
     const Case cases[] = {
+        {counting(u"1e12"_s) + u"SELECT COUNT(*) AS n FROM c"_s, "a count to a trillion, one row at its end"},
+        // Each row takes megabytes of work, so its rows never come near the size bound.
         {counting() +
-             u"INSERT INTO currency (id, name) SELECT 1000000 + x, hex(zeroblob(100000 + x)) FROM c"_s,
-         "rows written without end, ended at the limit"},
-        {counting(u"200"_s) +
-             u"INSERT INTO currency (id, name) SELECT 1000000 + x, hex(zeroblob(100000 + x)) "
-             "FROM c UNION ALL SELECT 1000001, 'again'"_s,
-         "rows written, then a key written twice"},
+             u"SELECT x, length(%1) AS n FROM c"_s.arg(folded(u"hex(zeroblob(1000000 + x % 2))"_s, 1)),
+         "rows without end"},
+        {counting() + u"SELECT COUNT(*) AS n FROM c WHERE length(%1) > x"_s.arg(
+                          folded(u"hex(zeroblob(2000000 + x % 2))"_s, 8)),
+         "rows without end, each of long steps"},
+        {counting() + u"INSERT INTO currency (id, name) SELECT 1000000 + x, 'copy' FROM c"_s,
+         "rows written without end"},
     };
     for (const Case &c : cases) {
-        const core::channel::Reply reply = terminal(c.statement);
+        const core::channel::Reply reply = measured([&] { return terminal(c.statement); });
         EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
-        EXPECT_EQ(currencies(), before) << c.what;
-        // Tens of megabytes were written to the log before they were undone.
-        EXPECT_LT(QFileInfo(log.filePath()).size(), 1024 * 1024) << c.what;
+        EXPECT_EQ(errors,
+                  QStringList{u"Ошибка в SQL-запросе: Statement interrupted: it ran longer than the "
+                              "time limit of %1 ms and was ended; nothing of it was kept"_s.arg(kLimitMs)})
+            << c.what;
+        EXPECT_LT(memory->riseMb(), 128) << c.what;
+        const ClockUse clock = lastStatementsClockUse();
+        EXPECT_GT(clock.looks, 0) << c.what;
+        EXPECT_LE(clock.steps, kMostStepsPerLook * clock.looks)
+            << c.what << ": " << clock.steps << " steps, " << clock.looks << " looks at the clock";
+        expectTheNextIsAnswered(before, c.what);
     }
 }
 
@@ -262,10 +343,10 @@ TEST_F(DemoStorefrontBounds, AnUploadArchiveThatUnpacksPastTheBoundIsRefusedBefo
         sent.fields.dataFile = u"Data0000001.zip"_s;
         sent.fields.dataFileType = u"application/msword"_s;
         sent.fields.dataBytes = bomb;
-        const auto [reply, took] = measured([&] { return via.send(sent); });
+        const core::channel::Reply reply = measured([&] { return via.send(sent); });
         EXPECT_EQ(reply.errorCode, core::channel::kPhpError) << reply.answer.toStdString();
         EXPECT_TRUE(reply.answer.contains(QLatin1String(c.answer))) << reply.answer.toStdString();
-        EXPECT_LT(took, 1000) << c.answer;
+        // Unpacked, it would hold more than 128 MB.
         EXPECT_LT(memory->riseMb(), 32) << c.answer;
     }
     EXPECT_EQ(QDir(folder.filePath(u"store/site"_s)).entryList(QDir::Files), siteBefore);

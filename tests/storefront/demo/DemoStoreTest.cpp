@@ -421,6 +421,7 @@ TEST_F(DemoStorefront, TheTerminalRefusesTheFullTextTokenizerInBothFormsAndKeeps
 
 // Every other program's request waits while a terminal statement runs; the
 // stand-in's limit is a few seconds, shortened here so the test stays quick.
+// How soon the limit ends a statement is counted in DemoStoreBoundsTest.cpp.
 class DemoStorefrontShortTerminalLimit : public DemoStorefront
 {
 protected:
@@ -450,7 +451,8 @@ TEST_F(DemoStorefrontShortTerminalLimit,
     };
     const Case longOnes[] = {
         {counting + u"SELECT COUNT(*) AS n FROM c"_s, "a count to a trillion, one row at its end"},
-        {endless + u"SELECT x FROM c"_s, "rows without end"},
+        // Each row takes megabytes of work, so its rows never come near the size bound.
+        {endless + u"SELECT x, length(hex(zeroblob(1000000 + x % 2))) AS n FROM c"_s, "rows without end"},
         {endless + u"INSERT INTO currency (id, name) SELECT x, 'copy' FROM c"_s, "rows written without end"},
     };
     for (const Case &c : longOnes) {
@@ -458,11 +460,10 @@ TEST_F(DemoStorefrontShortTerminalLimit,
         QElapsedTimer clock;
         clock.start();
         const core::channel::Reply reply = run(c.statement);
-        const qint64 took = clock.elapsed();
         EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
-        EXPECT_GE(took, kLimitMs) << c.what;
-        // Far below the stand-in's own limit, so it is the limit given that ended it.
-        EXPECT_LT(took, 3000) << c.what;
+        // Not before its time; a busy machine only makes it later. The message
+        // names the limit that ended it.
+        EXPECT_GE(clock.elapsed(), kLimitMs) << c.what;
         EXPECT_EQ(errors,
                   QStringList{u"Ошибка в SQL-запросе: Statement interrupted: it ran longer than the "
                               "time limit of %1 ms and was ended; nothing of it was kept"_s.arg(kLimitMs)})
@@ -474,6 +475,7 @@ TEST_F(DemoStorefrontShortTerminalLimit,
         const QByteArray row = "<ROW n=\"" + before.toLatin1() + "\"/>";
         EXPECT_TRUE(next.answerBytes.contains(row)) << c.what << ": " << next.answerBytes.toStdString();
         EXPECT_EQ(dbtest::scalar(store, currencies).toString(), before) << c.what;
+        EXPECT_LT(QFileInfo(folder.filePath(u"store/store.db-wal"_s)).size(), 1024 * 1024) << c.what;
     }
 }
 
