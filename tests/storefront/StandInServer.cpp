@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 namespace standin {
 
@@ -33,6 +35,10 @@ namespace {
 // Header under which the pre-routing step parks a multipart Content-Type, so
 // that httplib hands the raw body over instead of parsing it itself.
 const char *const kParkedContentType = "X-Standin-Content-Type";
+// And a Content-Encoding, so that httplib never inflates a body: a few
+// hundred kilobytes of gzip inflate to gigabytes before any handler, or any
+// password check, sees a byte of them.
+const char *const kParkedContentEncoding = "X-Standin-Content-Encoding";
 
 QString b64(const std::string &bytes)
 {
@@ -56,6 +62,130 @@ std::string lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
+}
+
+void park(httplib::Request &req, const char *header, const char *parked)
+{
+    const std::string value = req.get_header_value(header);
+    req.headers.erase(header);
+    req.headers.emplace(parked, value);
+}
+
+// A request's body as the stand-in takes it, or why it is not taken (the
+// text of the "PHP_ERROR" that answers it).
+struct RequestBody
+{
+    std::string bytes;
+    std::size_t received = 0;
+    std::string refusal;
+};
+
+std::string tooLargeText()
+{
+    return "Request too large: its body comes to more than " +
+           std::to_string(kMaxRequestBytes / (1024 * 1024)) +
+           " MB, the most one request carries; nothing of it was kept";
+}
+
+// The body, read to its end whatever becomes of it: the client sends it whole
+// before it reads an answer, and bytes left on the connection would be taken
+// for the next request. It is held only while it stays within
+// kMaxRequestBytes; a stated length past that holds nothing from the start,
+// one that is held takes its stated length at once. A body without a stated
+// length (chunked) has the bound set aside as address space, so that it never
+// moves while it grows (a string that doubles holds twice its bytes at each
+// move); its pages are taken as its bytes come, and it is dropped once it
+// passes the bound.
+RequestBody takeBody(const httplib::Request &req, const httplib::ContentReader &content)
+{
+    RequestBody body;
+    const std::string encoding = lower(req.get_header_value(kParkedContentEncoding));
+    if (!encoding.empty() && encoding != "identity") {
+        body.refusal = "Request not taken: its body is encoded, and the storefront takes a body only as the "
+                       "programs send it, plain; nothing of it was unpacked";
+    } else if (req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+        const auto stated = req.get_header_value<std::uint64_t>("Content-Length");
+        if (stated > kMaxRequestBytes)
+            body.refusal = tooLargeText();
+        else
+            body.bytes.reserve(static_cast<std::size_t>(stated));
+    } else {
+        body.bytes.reserve(kMaxRequestBytes);
+    }
+    content([&body](const char *data, std::size_t length) {
+        body.received += length;
+        if (body.refusal.empty() && body.bytes.size() + length > kMaxRequestBytes) {
+            body.refusal = tooLargeText();
+            std::string().swap(body.bytes);
+        }
+        if (body.refusal.empty())
+            body.bytes.append(data, length);
+        return true;
+    });
+    return body;
+}
+
+// What /control/requests shows of one request.
+QJsonObject requestRecord(const httplib::Request &req, const Call &call, const ParsedBody &parsed,
+                          std::size_t bodySize, const QJsonArray &entries)
+{
+    QJsonObject record;
+    record[QStringLiteral("method")] = QString::fromStdString(req.method);
+    record[QStringLiteral("target")] = QString::fromStdString(req.target);
+    record[QStringLiteral("script")] = QString::fromStdString(call.script);
+    record[QStringLiteral("via_proxy")] = req.target.rfind("http", 0) == 0;
+    record[QStringLiteral("content_type")] = QString::fromStdString(req.get_header_value(kParkedContentType));
+    record[QStringLiteral("body_size")] = static_cast<qint64>(bodySize);
+    record[QStringLiteral("error")] = QString::fromStdString(parsed.error);
+    QJsonObject headers;
+    for (const auto &[key, value] : req.headers) {
+        std::string name = lower(key);
+        if (name == lower(kParkedContentType))
+            name = "content-type";
+        else if (name == lower(kParkedContentEncoding))
+            name = "content-encoding";
+        headers[QString::fromStdString(name)] = QString::fromStdString(value);
+    }
+    record[QStringLiteral("headers")] = headers;
+    QJsonArray parts;
+    for (const Part &part : parsed.parts) {
+        QJsonObject p;
+        p[QStringLiteral("name")] = QString::fromStdString(part.name);
+        p[QStringLiteral("file_name")] = part.fileName ? QJsonValue(b64(*part.fileName)) : QJsonValue();
+        p[QStringLiteral("content_type")] = QString::fromStdString(part.contentType);
+        QJsonArray lines;
+        for (const auto &line : part.headerLines)
+            lines.append(b64(line));
+        p[QStringLiteral("header_lines")] = lines;
+        p[QStringLiteral("content")] = b64(part.content);
+        parts.append(p);
+    }
+    record[QStringLiteral("parts")] = parts;
+    record[QStringLiteral("string_file_entries")] = entries;
+    record[QStringLiteral("some_data")] = call.hasSomeData ? QJsonValue(b64(call.someData)) : QJsonValue();
+    return record;
+}
+
+// The "string_file" archives unpacked into the call ("SomeData.xml"); the
+// names of their entries.
+QJsonArray unpackStringFiles(const std::vector<Part> &parts, Call &call)
+{
+    QJsonArray entries;
+    for (const Part &part : parts) {
+        if (part.name != "string_file")
+            continue;
+        auto files = readZip(part.content);
+        if (!files)
+            continue;
+        for (auto &[name, data] : *files) {
+            entries.append(QString::fromStdString(name));
+            if (name == "SomeData.xml") {
+                call.someData = std::move(data);
+                call.hasSomeData = true;
+            }
+        }
+    }
+    return entries;
 }
 
 // A scripted reply from its JSON form (see README.md).
@@ -124,22 +254,24 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
     m_server->set_keep_alive_timeout(30);
     m_server->set_read_timeout(60);
     m_server->set_write_timeout(60);
+    // Every route's stated length; the scripts' own bodies are taken by takeBody().
+    m_server->set_payload_max_length(kMaxRequestBytes);
 
     m_server->set_pre_routing_handler([](const httplib::Request &creq, httplib::Response &) {
         // The request object is ours to change here; httplib only passes it as const.
         auto &req = const_cast<httplib::Request &>(creq);
         const std::string type = req.get_header_value("Content-Type");
-        if (lower(type).rfind("multipart/", 0) == 0) {
-            req.headers.erase("Content-Type");
-            req.headers.emplace(kParkedContentType, type);
-        }
+        if (lower(type).rfind("multipart/", 0) == 0)
+            park(req, "Content-Type", kParkedContentType);
+        if (req.has_header("Content-Encoding"))
+            park(req, "Content-Encoding", kParkedContentEncoding);
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
     // Absolute targets come through the proxy; the shop may live in a sub-folder.
     const std::string admin = R"((?:https?://[^/]+)?(?:/.*)?(/admin/[^/?]+))";
-    m_server->Post(admin,
-                   [this](const httplib::Request &req, httplib::Response &res) { handleAdmin(req, res); });
+    m_server->Post(admin, [this](const httplib::Request &req, httplib::Response &res,
+                                 const httplib::ContentReader &content) { handleAdmin(req, res, content); });
     if (m_options.storeFolder.empty())
         m_documents.installControl(*m_server);
     m_server->Get("/control/(.*)",
@@ -205,8 +337,10 @@ bool StandInServer::proxyAllowed(const httplib::Request &req, httplib::Response 
     return false;
 }
 
-void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &res)
+void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &res,
+                                const httplib::ContentReader &content)
 {
+    RequestBody body = takeBody(req, content);
     const bool viaProxy = req.target.rfind("http", 0) == 0;
     if (viaProxy && !proxyAllowed(req, res))
         return;
@@ -219,18 +353,19 @@ void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &
         return;
     }
 
-    const std::string type = req.get_header_value(kParkedContentType);
     ParsedBody parsed;
-    if (const auto boundary = boundaryOf(type))
-        parsed = parseMultipart(req.body, *boundary);
+    if (!body.refusal.empty())
+        parsed.error = body.refusal;
+    else if (const auto boundary = boundaryOf(req.get_header_value(kParkedContentType)))
+        parsed = parseMultipart(body.bytes, *boundary);
     else
         parsed.error = "the request is not multipart/form-data";
+    std::string().swap(body.bytes); // the parts hold their own bytes
 
     Call call;
     call.script = req.matches[1];
     call.parts = &parsed.parts;
     std::string code;
-    QJsonArray entries;
     for (const Part &part : parsed.parts) {
         if (part.name == "code")
             code = part.content;
@@ -238,73 +373,46 @@ void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &
             call.command = part.content;
         else if (part.name == "values")
             call.values = part.content;
-        else if (part.name == "string_file") {
-            if (const auto files = readZip(part.content)) {
-                for (const auto &[name, data] : *files) {
-                    entries.append(QString::fromStdString(name));
-                    if (name == "SomeData.xml") {
-                        call.someData = data;
-                        call.hasSomeData = true;
-                    }
-                }
-            }
-        }
     }
 
-    if (m_options.record) {
-        QJsonObject record;
-        record[QStringLiteral("method")] = QString::fromStdString(req.method);
-        record[QStringLiteral("target")] = QString::fromStdString(req.target);
-        record[QStringLiteral("script")] = QString::fromStdString(call.script);
-        record[QStringLiteral("via_proxy")] = viaProxy;
-        record[QStringLiteral("content_type")] = QString::fromStdString(type);
-        record[QStringLiteral("body_size")] = static_cast<qint64>(req.body.size());
-        record[QStringLiteral("error")] = QString::fromStdString(parsed.error);
-        QJsonObject headers;
-        for (const auto &[key, value] : req.headers) {
-            const std::string name = lower(key) == lower(kParkedContentType) ? "content-type" : lower(key);
-            headers[QString::fromStdString(name)] = QString::fromStdString(value);
-        }
-        record[QStringLiteral("headers")] = headers;
-        QJsonArray parts;
-        for (const Part &part : parsed.parts) {
-            QJsonObject p;
-            p[QStringLiteral("name")] = QString::fromStdString(part.name);
-            p[QStringLiteral("file_name")] = part.fileName ? QJsonValue(b64(*part.fileName)) : QJsonValue();
-            p[QStringLiteral("content_type")] = QString::fromStdString(part.contentType);
-            QJsonArray lines;
-            for (const auto &line : part.headerLines)
-                lines.append(b64(line));
-            p[QStringLiteral("header_lines")] = lines;
-            p[QStringLiteral("content")] = b64(part.content);
-            parts.append(p);
-        }
-        record[QStringLiteral("parts")] = parts;
-        record[QStringLiteral("string_file_entries")] = entries;
-        record[QStringLiteral("some_data")] =
-            call.hasSomeData ? QJsonValue(b64(call.someData)) : QJsonValue();
+    Reply reply;
+    {
         std::lock_guard guard(m_lock);
-        m_records.append(record);
+        // Nothing of a request is unpacked before it is let in, and what is
+        // unpacked is unpacked one request at a time: neither a wrong
+        // password nor requests sent at once make the stand-in hold more
+        // than one archive's bound.
+        const bool in = parsed.error.empty() && admitted(call, code);
+        QJsonArray entries;
+        if (in)
+            entries = unpackStringFiles(parsed.parts, call);
+        if (m_options.record)
+            m_records.append(requestRecord(req, call, parsed, body.received, entries));
+        if (parsed.error.empty())
+            reply = in ? answer(call) : Reply{"WRONG_PASSWORD"};
     }
-
-    if (!parsed.error.empty()) {
+    if (!body.refusal.empty()) {
+        // Answered as the storefront answers a script's failure, so that the
+        // programs show why.
+        deliver(Reply{"PHP_ERROR " + toWin1251(body.refusal)}, res);
+    } else if (!parsed.error.empty()) {
         res.status = 400;
         res.set_content(parsed.error, "text/plain");
-        return;
+    } else {
+        deliver(reply, res);
     }
-    deliver(decide(call, code), res);
 }
 
-Reply StandInServer::decide(const Call &call, const std::string &code)
+bool StandInServer::admitted(const Call &call, const std::string &code)
 {
-    std::lock_guard guard(m_lock);
+    if (const Commands::Check *check = m_commands.findScriptCheck(call.script))
+        return (*check)(call, m_state);
     const auto changed = m_state.values.find(kCodeKey);
-    if (const Commands::Check *check = m_commands.findScriptCheck(call.script)) {
-        if (!(*check)(call, m_state))
-            return Reply{"WRONG_PASSWORD"};
-    } else if (code != (changed != m_state.values.end() ? changed->second : toWin1251(m_options.password))) {
-        return Reply{"WRONG_PASSWORD"};
-    }
+    return code == (changed != m_state.values.end() ? changed->second : toWin1251(m_options.password));
+}
+
+Reply StandInServer::answer(const Call &call)
+{
     if (!m_queue.empty()) {
         Reply reply = m_queue.front();
         m_queue.pop_front();

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Documents.h"
+#include "ZipMemory.h"
 
 #include <httplib.h>
 
@@ -33,6 +34,14 @@ struct Options
     std::chrono::milliseconds terminalTimeLimit = kTerminalTimeLimit;
 };
 
+// The most bytes of a request's body the stand-in takes: twice what one
+// archive of a request may unpack to, so that a data file and a string file
+// both at that bound still fit, while the programs' largest requests (upload
+// packets and file packages of a few megabytes) stay far below it. A longer
+// body is read to its end, nothing of it kept, and answered with a
+// "PHP_ERROR" saying so.
+inline constexpr std::size_t kMaxRequestBytes = 2 * kMaxUnpackedBytes;
+
 // The storefront's administration scripts as far as the tests need them:
 // "/admin/<script>" takes the multipart request, checks the password, and
 // answers with a scripted reply or with the command's handler.
@@ -52,10 +61,14 @@ public:
     const std::string &certificatePem() const;
 
 private:
-    void handleAdmin(const httplib::Request &req, httplib::Response &res);
+    void handleAdmin(const httplib::Request &req, httplib::Response &res,
+                     const httplib::ContentReader &content);
     void handleControl(const httplib::Request &req, httplib::Response &res);
     bool proxyAllowed(const httplib::Request &req, httplib::Response &res) const;
-    Reply decide(const Call &call, const std::string &code);
+    // With m_lock held: whether the request is let in, by its script's own
+    // rule or by the one "code"; and the answer to a request let in.
+    bool admitted(const Call &call, const std::string &code);
+    Reply answer(const Call &call);
     void deliver(const Reply &reply, httplib::Response &res);
 
     Options m_options;

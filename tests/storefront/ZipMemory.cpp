@@ -41,6 +41,27 @@ std::string makeZip(const std::map<std::string, std::string> &entries)
     return out;
 }
 
+namespace {
+
+// The entry's bytes, exactly as many as it states. The buffer grows with what
+// has been unpacked, never ahead of it: an archive of a hundred bytes may
+// state a size of a hundred megabytes and hold a few bytes, and taking its
+// word would cost that memory before one byte is read.
+bool readEntry(zip_file_t *file, zip_uint64_t stated, std::string &data)
+{
+    char block[64 * 1024];
+    while (data.size() < stated) {
+        const zip_uint64_t wanted = std::min<zip_uint64_t>(sizeof block, stated - data.size());
+        const zip_int64_t got = zip_fread(file, block, wanted);
+        if (got <= 0)
+            return false;
+        data.append(block, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+} // namespace
+
 Unzipped unzip(const std::string &archiveBytes, std::size_t limit)
 {
     zip_error_t error;
@@ -54,7 +75,8 @@ Unzipped unzip(const std::string &archiveBytes, std::size_t limit)
         return {};
     }
     // The sizes the archive states, all of them, before one byte is unpacked:
-    // libzip never reads an entry past its stated size.
+    // libzip never reads an entry past its stated size, so they bound what
+    // the entries can take; the memory taken is what they really hold.
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::vector<zip_stat_t> stats(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
     Unzipped read;
@@ -74,9 +96,8 @@ Unzipped unzip(const std::string &archiveBytes, std::size_t limit)
         ZipEntry entry;
         entry.name = st.name ? st.name : "";
         entry.modified = st.mtime;
-        entry.data.resize(static_cast<std::size_t>(st.size));
         zip_file_t *file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!file || zip_fread(file, entry.data.data(), st.size) != static_cast<zip_int64_t>(st.size))
+        if (!file || !readEntry(file, st.size, entry.data))
             read.status = Unzipped::Status::Unreadable;
         if (file)
             zip_fclose(file);

@@ -20,7 +20,9 @@ std::string makeZip(const std::map<std::string, std::string> &entries);
 // all: the bound the programs put on a reply they unpack. A packet or a
 // package of the programs stays far below it, while a request of a few
 // hundred kilobytes can unpack to gigabytes; such an archive is refused by the
-// sizes it states, before anything of it is unpacked.
+// sizes it states, before anything of it is unpacked. A stated size is only a
+// bound: an entry takes the memory of the bytes it really unpacks to, and one
+// that ends before its stated size makes the archive unreadable.
 inline constexpr std::size_t kMaxUnpackedBytes = 128 * 1024 * 1024;
 
 struct ZipEntry
