@@ -9,6 +9,7 @@
 #include "core/sql/Sql.h"
 #include "platform/Zip.h"
 #include "tests/storefront/demo/DemoFixture.h"
+#include "tests/storefront/demo/PeakMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,43 +27,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using demotest::DemoStorefront;
+using demotest::PeakMemory;
 using demotest::request;
-
-// The stand-in's peak memory since start(), from /proc: the peak is set back
-// to what the process holds at start() and read again by rise().
-class PeakMemory
-{
-public:
-    explicit PeakMemory(qint64 pid) : m_proc(u"/proc/%1/"_s.arg(pid)) {}
-
-    bool available() const { return peakKb() >= 0 && QFile::exists(m_proc + u"clear_refs"_s); }
-    void start()
-    {
-        QFile clear(m_proc + u"clear_refs"_s);
-        if (clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            clear.write("5");
-        clear.close();
-        m_start = peakKb();
-    }
-    // Megabytes the peak grew by since start().
-    qint64 riseMb() const { return (peakKb() - m_start) / 1024; }
-
-private:
-    qint64 peakKb() const
-    {
-        QFile status(m_proc + u"status"_s);
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-        return -1;
-    }
-
-    QString m_proc;
-    qint64 m_start = 0;
-};
 
 // A terminal limit far above what any statement here takes on any machine
 // (the largest reply, 16 MB, is built in well under a second), so that each

@@ -7,6 +7,7 @@
 #include "core/channel/RequestChannel.h"
 #include "platform/Zip.h"
 #include "tests/storefront/demo/DemoFixture.h"
+#include "tests/storefront/demo/PeakMemory.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -36,42 +37,6 @@ constexpr qint64 kOversizedBytes = 288 * 1024 * 1024;
 
 const QByteArray kWrongPassword = "not the password";
 const QByteArray kPassword = "secret";
-
-// The stand-in's peak memory from /proc: reset() sets the peak back to what
-// the process holds at that moment.
-class StandInPeak
-{
-public:
-    explicit StandInPeak(qint64 pid) : m_proc(u"/proc/%1/"_s.arg(pid)) {}
-
-    bool available() const { return peakKb() >= 0 && QFile::exists(m_proc + u"clear_refs"_s); }
-    void reset()
-    {
-        QFile clear(m_proc + u"clear_refs"_s);
-        if (clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            clear.write("5");
-        clear.close();
-        m_start = peakKb();
-    }
-    // Megabytes the peak grew by since reset().
-    qint64 riseMb() const { return (peakKb() - m_start) / 1024; }
-
-private:
-    qint64 peakKb() const
-    {
-        QFile status(m_proc + u"status"_s);
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-        return -1;
-    }
-
-    QString m_proc;
-    qint64 m_start = 0;
-};
 
 // "SomeData.xml" zipped as the programs zip it.
 QByteArray someDataArchive(const QByteArray &content)
@@ -159,7 +124,7 @@ protected:
     void SetUp() override
     {
         DemoStorefront::SetUp();
-        memory = std::make_unique<StandInPeak>(standIn->processId());
+        memory = std::make_unique<demotest::PeakMemory>(standIn->processId());
         if (!memory->available())
             GTEST_SKIP() << "no peak memory count in /proc";
     }
@@ -193,7 +158,7 @@ protected:
     // The saved template the requests below aim at, as the storefront gives it.
     QByteArray savedTemplate() const { return post(templateForm(kPassword, "GET_TEMPL_FILE", "bounds.htm")); }
 
-    std::unique_ptr<StandInPeak> memory;
+    std::unique_ptr<demotest::PeakMemory> memory;
 };
 
 TEST_F(RequestBounds, NothingOfARequestWithAWrongPasswordIsUnpacked)
@@ -215,7 +180,7 @@ TEST_F(RequestBounds, NothingOfARequestWithAWrongPasswordIsUnpacked)
         {stating, 16, "sixteen at once, each stating 127 MB"},
     };
     for (const Case &c : cases) {
-        memory->reset();
+        memory->start();
         const QList<QByteArray> answers =
             postAtOnce(c.senders, templateForm(kWrongPassword, "SAVE_TEMPL_FILE", "bounds.htm", c.archive));
         EXPECT_EQ(answers, QList<QByteArray>(c.senders, "WRONG_PASSWORD")) << c.what;
@@ -246,7 +211,7 @@ TEST_F(RequestBounds, AnArchiveEntryTakesTheMemoryOfWhatItHoldsWhateverSizeItSta
          "an entry that holds what it states"},
     };
     for (const Case &c : cases) {
-        memory->reset();
+        memory->start();
         const QList<QByteArray> answers =
             postAtOnce(c.senders, templateForm(kPassword, "SAVE_TEMPL_FILE", "bounds.htm", c.archive));
         EXPECT_EQ(answers, QList<QByteArray>(c.senders, c.answer)) << c.what;
@@ -316,7 +281,7 @@ TEST_F(RequestBounds, ABodyLargerThanAnyTheProgramsSendIsRefusedWithAnAnswerSayi
          64, "a few hundred kilobytes of gzip that inflate past the bound: never inflated"},
     };
     for (const Case &c : cases) {
-        memory->reset();
+        memory->start();
         EXPECT_EQ(c.send().toStdString(), c.answer.toStdString()) << c.what;
         EXPECT_LT(memory->riseMb(), c.maxRiseMb) << c.what;
         EXPECT_TRUE(post(templateForm(kPassword, "GET_TEMPL_FILE", "index.htm")).startsWith("RETURN_VALUE\n"))
