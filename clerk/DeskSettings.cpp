@@ -93,7 +93,7 @@ bool DeskConnectionStore::saveAddress(const QString &key, const QString &secret,
     const core::channel::AddressCredentials apart = core::channel::splitAddressCredentials(typed);
     // The secret store first: a file being mended holds the only copy of
     // the password until the keyring (or this run) has it.
-    const bool kept = platform::secretStore().write(secretKey(secret), apart.userInfo);
+    const bool kept = keepSecret(secretKey(secret), apart.userInfo);
     m_settings.write(kConnect, key, apart.address);
     return kept;
 }
@@ -115,7 +115,7 @@ bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings
     m_settings.write(kConnect, u"Login"_s, s.login);
     ok = saveProxy(s) && ok;
     m_settings.write(kConnect, u"EPort"_s, s.port);
-    return platform::secretStore().write(secretKey(u"Password"_s), s.password) && ok;
+    return keepSecret(secretKey(u"Password"_s), s.password) && ok;
 }
 
 } // namespace clerk

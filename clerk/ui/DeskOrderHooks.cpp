@@ -15,7 +15,7 @@ qint64 runDeskPicker(TFMain &main, const core::OpenShop &shop)
 {
     // The address alone, as Vendbase's picker has it: a user name or password
     // typed into it stays out of the previewed pages.
-    const QString address = core::channel::splitAddressCredentials(main.connectParam()->settings().url).address;
+    const QString address = core::channel::addressWithoutCredentials(main.connectParam()->settings().url);
     return catalog::selectGoodsForDesk(main.keptWindows(), shop, address, main.files().folder);
 }
 

@@ -255,8 +255,7 @@ void TFMain::setTitleWithAddress()
     // The address alone: a password typed into it stays off the caption, which
     // the desktop shows in its task bar and window list.
     const QString title = m_versionTitle + u" ["_s +
-                          core::channel::splitAddressCredentials(connectParam()->settings().url).address +
-                          u']';
+                          core::channel::addressWithoutCredentials(connectParam()->settings().url) + u']';
     setWindowTitle(title);
 }
 

@@ -88,56 +88,32 @@ std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath
     return url;
 }
 
-AddressCredentials splitAddressCredentials(const QString &url)
-{
-    // Done on the text, so the address keeps every other character as typed.
-    // The rule and the forms it cannot tell apart are in the header.
-    const qsizetype scheme = url.indexOf(u"://"_s);
-    const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
-    const auto nextOf = [&url](QStringView characters, qsizetype from) {
-        for (qsizetype i = from; i < url.size(); ++i) {
-            if (characters.contains(url.at(i)))
-                return i;
-        }
-        return url.size();
-    };
-    const qsizetype authorityEnd = nextOf(u"/?#", hostStart);
-    qsizetype at = -1;
-    const qsizetype first = nextOf(u":@/?#", hostStart);
-    // Digits alone up to the first "/", "?" or "#" after the colon are the port.
-    const auto isPort = [&url, authorityEnd](qsizetype colon) {
-        bool number = false;
-        const int port = QStringView(url).mid(colon + 1, authorityEnd - colon - 1).toInt(&number);
-        return number && port > 0 && port <= 65535 && url.at(colon + 1).isDigit();
-    };
-    if (first < authorityEnd && url.at(first) == u':' && !isPort(first)) {
-        // A password begins: the first "@" that a host follows ends it.
-        for (qsizetype candidate = url.indexOf(u'@', first); candidate >= 0;) {
-            const qsizetype next = url.indexOf(u'@', candidate + 1);
-            if (next < 0 || next > nextOf(u"/?#", candidate + 1)) {
-                at = candidate;
-                break;
-            }
-            candidate = next;
-        }
-    } else if (authorityEnd > hostStart) {
-        at = url.lastIndexOf(u'@', authorityEnd - 1);
-    }
-    if (at < hostStart)
-        return {url, {}};
-    return {url.left(hostStart) + url.mid(at + 1), url.mid(hostStart, at - hostStart)};
-}
-
 namespace {
 
-// Where the host begins: after "scheme://", or at the start.
-qsizetype hostStartOf(const QString &url)
+bool isAsciiLetter(QChar c)
 {
-    const qsizetype scheme = url.indexOf(u"://"_s);
-    return scheme < 0 ? 0 : scheme + 3;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-qsizetype nextDelimiter(const QString &url, qsizetype from)
+bool isSchemeCharacter(QChar c)
+{
+    return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+}
+
+// Where the host begins: after a scheme ("http://") that begins the address,
+// or at its start. A scheme is looked for nowhere else: a "://" further on
+// belongs to a password or a path.
+qsizetype hostStartOf(QStringView url)
+{
+    if (url.isEmpty() || !isAsciiLetter(url.front()))
+        return 0;
+    qsizetype i = 1;
+    while (i < url.size() && isSchemeCharacter(url.at(i)))
+        ++i;
+    return url.mid(i).startsWith(u"://") ? i + 3 : 0;
+}
+
+qsizetype nextDelimiter(QStringView url, qsizetype from)
 {
     for (qsizetype i = from; i < url.size(); ++i) {
         if (QStringView(u"/?#").contains(url.at(i)))
@@ -160,25 +136,65 @@ bool isHostAndPort(QStringView text)
     return colon > 0 && number && port > 0 && port <= 65535 && text.at(colon + 1).isDigit();
 }
 
+// Every way the address reads (see the header), in the order of where its
+// user name and password end: -1 for the reading without them, else the
+// "@" that ends them. The check and the split both go by this list, so an
+// address judged to read one way is taken apart that way.
+QList<qsizetype> readingsOf(QStringView url)
+{
+    QList<qsizetype> readings;
+    const qsizetype hostStart = hostStartOf(url);
+    if (isHostAndPort(url.mid(hostStart, nextDelimiter(url, hostStart) - hostStart)))
+        readings.append(-1);
+    for (qsizetype at = url.indexOf(u'@', hostStart); at >= 0; at = url.indexOf(u'@', at + 1)) {
+        const QStringView userInfo = url.mid(hostStart, at - hostStart);
+        const qsizetype colon = userInfo.indexOf(u':');
+        const QStringView user = colon < 0 ? userInfo : userInfo.left(colon);
+        if (userInfo.isEmpty() || nextDelimiter(user, 0) < user.size())
+            continue;
+        const QStringView host = url.mid(at + 1, nextDelimiter(url, at + 1) - at - 1);
+        if (host.isEmpty() || host.contains(u'@'))
+            continue;
+        // The address left must begin as this one does: without a scheme of
+        // its own, what follows the "@" cannot start one ("u:p@h://x").
+        if (hostStart == 0 && hostStartOf(url.mid(at + 1)) > 0)
+            continue;
+        readings.append(at);
+    }
+    return readings;
+}
+
+AddressCredentials splitAt(const QString &url, qsizetype at)
+{
+    if (at < 0)
+        return {url, {}};
+    const qsizetype hostStart = hostStartOf(url);
+    return {url.left(hostStart) + url.mid(at + 1), url.mid(hostStart, at - hostStart)};
+}
+
 } // namespace
+
+AddressCredentials splitAddressCredentials(const QString &url)
+{
+    // Done on the text, so the address keeps every other character as typed.
+    const QList<qsizetype> readings = readingsOf(url);
+    return splitAt(url, readings.isEmpty() ? -1 : readings.front());
+}
+
+QString addressWithoutCredentials(const QString &url)
+{
+    const QList<qsizetype> readings = readingsOf(url);
+    // Of an address of no reading nothing tells what stands before an "@":
+    // all of it up to the last one is left out.
+    return splitAt(url, readings.isEmpty() ? url.lastIndexOf(u'@') : readings.back()).address;
+}
 
 bool addressSplitIsCertain(const QString &url)
 {
-    const qsizetype hostStart = hostStartOf(url);
-    const qsizetype authorityEnd = nextDelimiter(url, hostStart);
-    int readings = isHostAndPort(QStringView(url).mid(hostStart, authorityEnd - hostStart)) ? 1 : 0;
-    for (qsizetype at = url.indexOf(u'@', hostStart); at >= 0; at = url.indexOf(u'@', at + 1)) {
-        const QStringView userInfo = QStringView(url).mid(hostStart, at - hostStart);
-        const qsizetype colon = userInfo.indexOf(u':');
-        const QStringView user = colon < 0 ? userInfo : userInfo.left(colon);
-        if (user.contains(u'/') || user.contains(u'?') || user.contains(u'#'))
-            continue;
-        const qsizetype hostEnd = nextDelimiter(url, at + 1);
-        const QStringView host = QStringView(url).mid(at + 1, hostEnd - at - 1);
-        if (!host.isEmpty() && !host.contains(u'@'))
-            ++readings;
-    }
-    return readings <= 1;
+    const QList<qsizetype> readings = readingsOf(url);
+    // An address of no reading (nothing typed, no host) is kept as typed:
+    // certain unless an "@" in it may end a password.
+    return readings.size() == 1 || (readings.isEmpty() && !url.contains(u'@'));
 }
 
 QString uncertainAddressMessage()
@@ -195,6 +211,8 @@ void requireCertainAddress(const QString &url)
 
 AddressCredentials splitProxyCredentials(const QString &proxy)
 {
+    // The same scheme as the shop's address, only at the very start, so a
+    // "://" in the password is no scheme.
     const qsizetype hostStart = hostStartOf(proxy);
     const qsizetype at = proxy.lastIndexOf(u'@');
     if (at < hostStart)
@@ -230,12 +248,17 @@ void ConnectionStore::forgetProxyPassword() const
     platform::secretStore().remove(proxyPasswordKey());
 }
 
+bool ConnectionStore::keepSecret(const QString &key, const QString &value)
+{
+    return platform::secretStore().write(key, value) || value.isEmpty();
+}
+
 bool ConnectionStore::keepProxySecrets(const ConnectionSettings &apart, const QString &loginKey,
                                        const QString &typedKey) const
 {
     platform::SecretStore &store = platform::secretStore();
-    bool kept = store.write(proxyPasswordKey(), apart.proxyPassword);
-    kept = store.write(loginKey, apart.proxyLogin) && kept;
+    const bool kept = keepSecret(proxyPasswordKey(), apart.proxyPassword);
+    store.write(loginKey, apart.proxyLogin);
     store.remove(typedKey);
     return kept;
 }
@@ -330,7 +353,7 @@ ConnectionSettings ShopConnectionStore::load() const
 
 QString ShopConnectionStore::shopAddress(const QString &shopDir)
 {
-    return splitAddressCredentials(ReadShopIni(shopDir, u"Connect"_s, u"ShopUrl"_s, defaultShopUrl())).address;
+    return addressWithoutCredentials(ReadShopIni(shopDir, u"Connect"_s, u"ShopUrl"_s, defaultShopUrl()));
 }
 
 bool ShopConnectionStore::saveAddress(const QString &key, const QString &secret, const QString &typed) const
@@ -338,7 +361,7 @@ bool ShopConnectionStore::saveAddress(const QString &key, const QString &secret,
     const AddressCredentials apart = splitAddressCredentials(typed);
     // The secret store first: a file being mended holds the only copy of
     // the password until the keyring (or this run) has it.
-    const bool kept = !m_savePassword || platform::secretStore().write(secretKey(secret), apart.userInfo);
+    const bool kept = !m_savePassword || keepSecret(secretKey(secret), apart.userInfo);
     WriteShopIni(m_shopDir, u"Connect"_s, apart.address, key);
     return kept;
 }
@@ -361,7 +384,7 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
     WriteShopIni(m_shopDir, u"Connect"_s, s.port, u"EPort"_s);
     if (!m_savePassword)
         return ok;
-    return platform::secretStore().write(secretKey(u"Password"_s), s.password) && ok;
+    return keepSecret(secretKey(u"Password"_s), s.password) && ok;
 }
 
 QStringList ShopConnectionStore::secretNames()

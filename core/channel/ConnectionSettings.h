@@ -80,37 +80,43 @@ std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath
 // "user:pass" text as typed (empty when there was none).
 //
 // A user name holds no ":", "/", "?" or "#"; a password may hold any of them,
-// and "@" too. So:
-// - When a ":" comes before the first "@", "/", "?" or "#", and what follows
-//   it up to the first "/", "?" or "#" is not a port (digits alone), a
-//   password begins there and may run past "/", "?" and "#": the credentials
-//   end at the first "@" after it that a host follows, that is the "@" after
-//   which no other "@" comes before the next "/", "?", "#" or the end. The host
-//   runs from there to that "/", "?" or "#"; an "@" further on is the path's or
-//   the query's. ("http://u:AD/DR@host/a@b": "u:AD/DR" and "http://host/a@b";
-//   "http://u:p@ss@host/?x=@": "u:p@ss".)
-// - Otherwise there is no password to hold such a character: the credentials
-//   (a user name alone, or a password without "/", "?" and "#") end at the
-//   last "@" before the first "/", "?" or "#", and an "@" after that belongs to
-//   the path or the query ("http://host:8080/a@b" has none).
-// Two forms cannot be told apart from others by any rule: a password whose
-// text up to its first "/", "?" or "#" is digits alone ("u:123/x@host") reads
-// as a port, and a password that holds an "@" with a "/", "?" or "#" after it
-// ("u:p@s/s@host") reads as ending at that "@". addressSplitIsCertain() finds
-// them, and a store refuses to save such an address.
+// and "@" too; a path or a query may hold "@". So an address may read more
+// than one way. A scheme is one only at the very start (a letter, then
+// letters, digits, "+", "-" or ".", then "://"); the host begins after it, or
+// at the start. Each reading is either
+// - no user name: a host (not empty, no "@") and maybe ":port" of digits
+//   alone, up to the first "/", "?", "#" or the end; or
+// - a user name and maybe ":" and a password (not both empty), then an "@"
+//   and a host that is not empty and holds no "@", up to the next "/", "?",
+//   "#" or the end; the address without them begins as this one does (with
+//   the same scheme, or none).
+// ("http://u:AD/DR@host/a": "u:AD/DR" and "http://host/a";
+// "http://u:P@#w@host/": "u:P@#w", as no host follows the first "@";
+// "http://host/a@b": none, as a user name holds no "/".)
+// An address of one reading is taken apart so. One of several (a password
+// whose text up to its "/" is digits alone, "u:123/x@host", reads as a port;
+// "u:p@s/s@host" as the password "p" before the host "s" or as "p@s/s") is
+// taken apart at the reading whose user name and password end first, as
+// earlier versions sent it: addressSplitIsCertain() finds these, and a store
+// refuses to save one. An address of no reading keeps all it holds.
 struct AddressCredentials
 {
     QString address;
     QString userInfo;
 };
 AddressCredentials splitAddressCredentials(const QString &url);
-// Whether the address reads one way only: no "@" in it could end a user name
-// and password other than the one splitAddressCredentials() takes, nor could
-// it be read as having none where it takes some, or the other way round.
-// Each reading is a user name without ":", "/", "?" and "#" (and a password
-// after its ":"), an "@", and a host of no "@" up to the next "/", "?", "#"
-// or the end; or, without them, a host with a port of digits alone.
+// Whether the address reads one way only: exactly one reading, or none and no
+// "@" (nothing typed, no host). For such an address splitAddressCredentials()
+// gives that reading, and the address it leaves holds nothing of the password.
 bool addressSplitIsCertain(const QString &url);
+// The address without anything that any of its readings takes for a user
+// name and password: splitAddressCredentials().address where it reads one
+// way, else the address left by the reading that takes the most (an older
+// file's address kept as it is shows none of a password this way, though its
+// requests still go where the first reading says), and for an address of no
+// reading all after its scheme up to its last "@". For what shows, publishes
+// or writes the address.
+QString addressWithoutCredentials(const QString &url);
 // The message of a save refused for an address that is not certain. It does
 // not show the address, which holds a password.
 QString uncertainAddressMessage();
@@ -118,8 +124,9 @@ QString uncertainAddressMessage();
 // each store calls it before it writes anything.
 void requireCertainAddress(const QString &url);
 // A user name and password typed into the proxy's address. A proxy's address
-// is a host and maybe a scheme, never a path, so the last "@" ends them: the
-// password may hold any character, "@" included.
+// is a host and maybe a scheme (only at the very start, as above), never a
+// path, so the last "@" ends them: the password may hold any character, "@"
+// and "://" included, and the address keeps nothing of it.
 AddressCredentials splitProxyCredentials(const QString &proxy);
 // The user name and password of a "user:pass" text; no ":": a user name alone.
 struct Login
@@ -141,7 +148,8 @@ QString withKeptCredentials(const QString &stored, const QString &kept);
 // and saved to it. load() gives missing values as empty (the address as the
 // store's default); save() throws platform::Failure when the settings file
 // cannot be written and returns false when the secret store could not take
-// the passwords. No implementation writes a password to a file.
+// the passwords typed (an empty one loses nothing). No implementation writes
+// a password to a file.
 //
 // A settings file may still hold an address or a proxy with a user name and
 // password in it (written so by an earlier version, or by hand). load() gives
@@ -192,10 +200,16 @@ protected:
     // none is not written; one that cannot be written is left as it is.
     void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy,
                                    const ConnectionSettings &loaded) const;
+    // Writes one value to the secret store (where none runs, this run's
+    // memory keeps it). False only when it is not empty and the store could
+    // not take it: an empty one has nothing to lose, so a save with no
+    // password typed is no failure to keep one.
+    static bool keepSecret(const QString &key, const QString &value);
     // The proxy's password and a copy of its login (`loginKey`: an older
     // version's file has the login only there) in the secret store; what an
     // earlier version kept of a user name and password typed into the proxy's
-    // address (`typedKey`) is dropped. False when the store could not take them.
+    // address (`typedKey`) is dropped. False when the store could not take the
+    // password; the login's copy counts for nothing, the file keeps the login.
     bool keepProxySecrets(const ConnectionSettings &apart, const QString &loginKey,
                           const QString &typedKey) const;
     // The proxy as a file of an older version may hold it, with the user name
@@ -260,8 +274,9 @@ public:
 
     static QString defaultShopUrl();
     // The shop's address alone, as Shop.ini holds it (defaultShopUrl() when
-    // missing), without a user name or password typed into it: for windows
-    // that show or publish the address. It reads only; load() mends the file.
+    // missing), without a user name or password typed into it
+    // (addressWithoutCredentials): for windows that show, publish or write the
+    // address. It reads only; load() mends the file.
     static QString shopAddress(const QString &shopDir);
 
 private:

@@ -313,7 +313,7 @@ Reply RequestChannel::attempt(const Request &request)
         // Shown without a user name and password typed into it.
         if (!url)
             throw platform::Failure(u"Неверный адрес интернет-магазина: "_s +
-                                    splitAddressCredentials(connection.url).address);
+                                    addressWithoutCredentials(connection.url));
         result = device ? m_http->post(*url, device.get(), body.contentType())
                         : m_http->post(*url, bytes, body.contentType());
         if (wantTraffic && result.status != 0) {

@@ -334,7 +334,7 @@ std::optional<QString> ProfileBook::askProxyPassword(const pugi::xml_node &profi
         profile, "ppass", m_proxyRefused,
         u"Профайл \"%1\", прокси-сервер %2, логин \"%3\""_s.arg(
             platform::Xml::attributeText(profile, "name"),
-            core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "proxy")).address,
+            core::channel::splitProxyCredentials(platform::Xml::attributeText(profile, "proxy")).address,
             platform::Xml::attributeText(profile, "plogin")),
         u"Пароль прокси-авторизации для отправки прайс-листа на сервер магазина (задается кнопкой "
         u"\"Редактировать\" в окне \"Настройки профайла\")."_s,

@@ -240,7 +240,7 @@ TEST_F(ProfileBookTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
             const bool isProxy = std::strcmp(attribute, "proxy") == 0;
             for (const channeltest::TypedCredentials &c : isProxy
                                                               ? channeltest::proxyAddressesWithCredentials()
-                                                              : channeltest::shopAddressesWithCredentials()) {
+                                                              : channeltest::vendcrawlShopAddresses()) {
                 SCOPED_TRACE(std::string(keyring ? "keyring, " : "no keyring, ") + attribute + ": " +
                              c.label);
                 platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));

@@ -118,7 +118,7 @@ bool TFConnectParam::askPassword()
     if (current.passwordUnread) {
         platform::SecretQuestion question;
         question.key = m_store->passwordKey();
-        const QString address = core::channel::splitAddressCredentials(current.url).address;
+        const QString address = core::channel::addressWithoutCredentials(current.url);
         if (ELogin) {
             question.whose = u"Менеджер \"%1\", магазин %2"_s.arg(current.login, address);
             question.purpose =
@@ -138,7 +138,7 @@ bool TFConnectParam::askPassword()
         const platform::SecretQuestion question{
             m_store->proxyPasswordKey(),
             u"Прокси-сервер %1, логин \"%2\""_s.arg(
-                core::channel::splitAddressCredentials(current.proxy).address, current.proxyLogin),
+                core::channel::splitProxyCredentials(current.proxy).address, current.proxyLogin),
             u"Пароль прокси-авторизации (задается в окне \"Параметры подключения\")."_s};
         const std::optional<QString> typed = ask(question);
         if (!typed)

@@ -1,7 +1,6 @@
 #include "exchange/ui/tsv/UnitExportCSV.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/base/ProgramIni.h"
 #include "core/channel/ConnectionSettings.h"
 #include "core/widgets/ListWindow.h"
 #include "core/widgets/MainWindowBinder.h"
@@ -534,10 +533,11 @@ void TFExportCSV::BExportClick()
     QByteArray bytes;
     {
         platform::LongJob job({.bar = PBExport, .userInput = false});
-        bytes = tsv::exportText({settings, data, m_shop.baseCurrencyName,
-                                 core::ReadShopIni(m_shop.folder, u"Connect"_s, u"ShopUrl"_s,
-                                                   core::channel::ShopConnectionStore::defaultShopUrl()),
-                                 job.reporter()});
+        // The links go to the shop's address alone: the file is for others to
+        // read, and no user name or password typed into the address goes there.
+        bytes =
+            tsv::exportText({settings, data, m_shop.baseCurrencyName,
+                             core::channel::ShopConnectionStore::shopAddress(m_shop.folder), job.reporter()});
     }
     tsv::writeExportFile(file, bytes);
 }

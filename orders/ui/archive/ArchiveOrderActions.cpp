@@ -395,7 +395,7 @@ void ArchiveOrderActions::openLink(bool invoice)
     // address alone, a user name or password typed into it stays here.
     const QString address =
         m_archive.storefront.isSet()
-            ? core::channel::splitAddressCredentials(m_archive.storefront.channel().connection().url).address
+            ? core::channel::addressWithoutCredentials(m_archive.storefront.channel().connection().url)
             : QString();
     const QString sid = archive::orderSid(m_archive.shop.database, id);
     const QUrl url =

@@ -48,6 +48,35 @@ TEST_F(DeskConnection, SavingKeepsAnAddressThatNamesHttpAndGivesOthersHttp)
     }
 }
 
+// Without a keyring the desk's "Сохранить" says that the passwords last until
+// exit only where one was typed; the manager's and the proxy's logins are
+// kept in Vendclerk.ini either way.
+TEST_F(DeskConnection, WithoutAKeyringOnlyATypedPasswordIsReported)
+{
+    start();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a password typed" : "none typed");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        responder().reset();
+        responder().onModal([&](QDialog *) {
+            edit("EURL")->setText(u"http://shop.example"_s);
+            edit("ELogin")->setText(u"anna"_s);
+            edit("EPassword")->setText(typed ? u"pw-анна"_s : QString());
+            edit("EProxy")->setText(u"proxy.lan"_s);
+            edit("EPLogin")->setText(u"office"_s);
+            edit("EPPass")->clear();
+            QTest::mouseClick(testsupport::child<QPushButton>(dialog(), "BSave"), Qt::LeftButton);
+        });
+        main->AConnectParamExecute();
+        EXPECT_EQ(responder().messageTexts(),
+                  typed ? QStringList{u"Не удалось сохранить пароли: хранилище паролей недоступно. Пароли "
+                                      u"действуют до выхода из программы."_s}
+                        : QStringList{});
+        EXPECT_EQ(ini().read(u"Connect"_s, u"Login"_s), u"anna"_s);
+        EXPECT_EQ(ini().read(u"Connect"_s, u"EPLogin"_s), u"office"_s);
+    }
+}
+
 TEST_F(DeskConnection, CancelPutsBackAllSevenFieldsAndTheTitleIsSetAgain)
 {
     signInAsAnna();

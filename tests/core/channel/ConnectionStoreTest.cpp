@@ -86,7 +86,9 @@ TEST(ShopConnectionStore, AMendedAddressKeepsItsCredentialsWhereASaveKeepsThem)
 }
 
 // Windows that show or publish the shop's address read it alone, from a file
-// not yet mended too, and leave the mending to the connection's own load.
+// not yet mended too, and leave the mending to the connection's own load. An
+// address that reads more than one way, which a load leaves as it is, shows
+// nothing that any of its readings takes for a user name or password.
 TEST(ShopConnectionStore, TheShopsAddressAloneLeavesOutTypedCredentialsAndTheFile)
 {
     const QString folder = testsupport::freshDir(u"address-shop"_s);
@@ -98,6 +100,16 @@ TEST(ShopConnectionStore, TheShopsAddressAloneLeavesOutTypedCredentialsAndTheFil
         const QByteArray before = testsupport::readFile(path);
         EXPECT_EQ(core::channel::ShopConnectionStore::shopAddress(folder), c.address);
         EXPECT_EQ(testsupport::readFile(path), before);
+    }
+    for (const channeltest::TypedCredentials &c : channeltest::uncertainShopAddresses()) {
+        SCOPED_TRACE(c.typed.toStdString());
+        shopIni(true).writeOld(folder, c.typed, QString());
+        const QString shown = core::channel::ShopConnectionStore::shopAddress(folder);
+        EXPECT_TRUE(shown.startsWith(c.typed.left(c.typed.indexOf(u"://"_s) + 3))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(c.secret)) << shown.toStdString();
+        if (!c.userInfo.isEmpty()) {
+            EXPECT_FALSE(shown.contains(c.userInfo)) << shown.toStdString();
+        }
     }
 }
 

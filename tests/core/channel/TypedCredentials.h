@@ -35,14 +35,38 @@ inline const std::vector<TypedCredentials> &shopAddressesWithCredentials()
         {"'/' and '@' in the password", QStringLiteral("https://user:pa/ss@w0rd@shop.example:8443/?mail=x"),
          QStringLiteral("https://shop.example:8443/?mail=x"), QStringLiteral("user:pa/ss@w0rd"),
          QStringLiteral("pa/ss@w0rd")},
-        {"an '@' written as %40 in the password",
-         QStringLiteral("http://u:p%40x:y/z?#q@shop.example/"), QStringLiteral("http://shop.example/"),
-         QStringLiteral("u:p%40x:y/z?#q"), QStringLiteral("p%40x:y/z?#q")},
+        {"'@' and '#' in the password, no host after its first '@'",
+         QStringLiteral("http://admin:P@#word1@shop.example:8351/"),
+         QStringLiteral("http://shop.example:8351/"), QStringLiteral("admin:P@#word1"),
+         QStringLiteral("P@#word1")},
+        {"an '@' written as %40 in the password", QStringLiteral("http://u:p%40x:y/z?#q@shop.example/"),
+         QStringLiteral("http://shop.example/"), QStringLiteral("u:p%40x:y/z?#q"),
+         QStringLiteral("p%40x:y/z?#q")},
         {"a user name alone, an '@' in the path", QStringLiteral("http://user@shop.example/a@b"),
          QStringLiteral("http://shop.example/a@b"), QStringLiteral("user"), QString()},
         {"none, an '@' in the path", QStringLiteral("http://shop.example/a@b"),
          QStringLiteral("http://shop.example/a@b"), QString(), QString()},
     };
+    return cases;
+}
+
+// A shop's address typed without a scheme, as Vendcrawl's profile editor
+// keeps it (the connection dialog puts "http://" before one): a "://" in the
+// password is no scheme.
+inline const std::vector<TypedCredentials> &schemelessShopAddresses()
+{
+    static const std::vector<TypedCredentials> cases{
+        {"'://' in the password, no scheme", QStringLiteral("admin:pa://x@shop.example:8351/"),
+         QStringLiteral("shop.example:8351/"), QStringLiteral("admin:pa://x"), QStringLiteral("pa://x")},
+    };
+    return cases;
+}
+
+// The shop's addresses that Vendcrawl keeps as typed: with a scheme and without.
+inline std::vector<TypedCredentials> vendcrawlShopAddresses()
+{
+    std::vector<TypedCredentials> cases = shopAddressesWithCredentials();
+    cases.insert(cases.end(), schemelessShopAddresses().begin(), schemelessShopAddresses().end());
     return cases;
 }
 
@@ -86,6 +110,8 @@ inline const std::vector<TypedCredentials> &proxyAddressesWithCredentials()
          QStringLiteral("u:PX/se@cret"), QStringLiteral("PX/se@cret")},
         {"'@', ':', '/', '?' and '#' in the password", QStringLiteral("pu:p@x:y/z?#q@127.0.0.1"),
          QStringLiteral("127.0.0.1"), QStringLiteral("pu:p@x:y/z?#q"), QStringLiteral("p@x:y/z?#q")},
+        {"'://' in the password, no scheme", QStringLiteral("puser:pa://x@proxy.lan"),
+         QStringLiteral("proxy.lan"), QStringLiteral("puser:pa://x"), QStringLiteral("pa://x")},
         {"none", QStringLiteral("proxy.lan"), QStringLiteral("proxy.lan"), QString(), QString()},
     };
     return cases;

@@ -132,8 +132,8 @@ TEST_F(ProfileEditTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
     start();
     for (const char *editName : {"EUrl", "EProxy"}) {
         const bool isProxy = std::strcmp(editName, "EProxy") == 0;
-        for (const channeltest::TypedCredentials &c : isProxy ? channeltest::proxyAddressesWithCredentials()
-                                                              : channeltest::shopAddressesWithCredentials()) {
+        for (const channeltest::TypedCredentials &c :
+             isProxy ? channeltest::proxyAddressesWithCredentials() : channeltest::vendcrawlShopAddresses()) {
             SCOPED_TRACE(std::string(editName) + ": " + c.label);
             responder().reset();
             responder().onModal([&](QDialog *dialog) {

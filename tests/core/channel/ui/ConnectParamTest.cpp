@@ -247,6 +247,45 @@ TEST_F(ConnectParam, AnUnavailableKeyringIsReportedAndNothingGoesToAFile)
     EXPECT_FALSE(shopIni.readAll().contains("NoKeyring-Pass"));
 }
 
+// Without a keyring the box says that the passwords last until exit only
+// where one was typed: a save of none, or of a proxy's login alone (which
+// the file keeps), loses nothing.
+TEST_F(ConnectParam, WithoutAKeyringOnlyATypedPasswordIsReported)
+{
+    const QString noKeyring =
+        u"Не удалось сохранить пароли: хранилище паролей недоступно. Пароли действуют до выхода из программы."_s;
+    const struct
+    {
+        const char *label;
+        ConnectionSettings typed;
+        bool reported;
+    } cases[] = {
+        {"nothing typed", {u"http://c.ru"_s, {}, {}, {}, {}, {}, {}}, false},
+        {"a proxy and its login",
+         {u"http://c.ru"_s, {}, u"proxy.lan"_s, u"3128"_s, u"plogin"_s, {}, {}},
+         false},
+        {"the password", {u"http://c.ru"_s, u"p"_s, {}, {}, {}, {}, {}}, true},
+        {"the proxy's password",
+         {u"http://c.ru"_s, {}, u"proxy.lan"_s, u"3128"_s, u"plogin"_s, u"pp"_s, {}},
+         true},
+        {"a password in the proxy's address",
+         {u"http://c.ru"_s, {}, u"pl:pp@proxy.lan"_s, {}, {}, {}, {}},
+         true},
+        {"a user name and password in the address", {u"http://u:p@c.ru"_s, {}, {}, {}, {}, {}, {}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        testsupport::responder().reset();
+        type(c.typed);
+        button(dialog, "BSave")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(testsupport::responder().messageTexts(),
+                  c.reported ? QStringList{noKeyring} : QStringList{});
+        EXPECT_EQ(ini(u"ShopUrl"_s), u"http://c.ru"_s);
+    }
+}
+
 using channeltest::anyFileHolds;
 
 // The shop's address and the proxy's, typed with a password that holds "/",

@@ -1,13 +1,15 @@
 // The tab-separated export window driven offscreen: the default profile on a
-// new shop, the characteristic list, the limits that check themselves, and
-// the question before a file is replaced.
+// new shop, the characteristic list, the limits that check themselves, the
+// question before a file is replaced, and links without a password.
 
+#include "core/base/ProgramIni.h"
 #include "core/shopdb/ShopFolder.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "exchange/ui/tsv/UnitExportCSV.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
+#include "tests/core/channel/TypedCredentials.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/exchange/tsv/ui/SectionPick.h"
 #include "tests/exchange/tsv/ui/TsvRows.h"
@@ -234,6 +236,43 @@ TEST_F(TsvExportWindow, AnExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(responder().messageTexts(),
               (QStringList{u"Файл с таким именем уже существует перезаписать?"_s,
                            u"Файл с таким именем уже существует перезаписать?"_s}));
+}
+
+// The links to the shop's pages go to its address alone: a Shop.ini whose
+// address holds a user name and password (one not mended yet, or one that
+// reads more than one way, which is kept as it is) gives none of them, and
+// no part of a password, to a file written for others.
+TEST_F(TsvExportWindow, TheLinksCarryNoPasswordTypedIntoTheShopsAddress)
+{
+    std::vector<channeltest::TypedCredentials> cases = channeltest::uncertainShopAddresses();
+    // One that reads one way: its links go to the address that a load keeps.
+    const channeltest::TypedCredentials &certain = channeltest::shopAddressesWithCredentials().front();
+    cases.push_back(certain);
+    int n = 0;
+    for (const channeltest::TypedCredentials &c : cases) {
+        SCOPED_TRACE(c.label);
+        core::WriteShopIni(host.shop.folder, u"Connect"_s, c.typed, u"ShopUrl"_s);
+        const QString target = QDir(files).filePath(u"links-%1.txt"_s.arg(++n));
+        runExport([&](exchange::TFExportCSV *window) {
+            child<QCheckBox>(window, "CBTopicLink")->setChecked(true);
+            child<QCheckBox>(window, "CBGoodsLink")->setChecked(true);
+            responder().queueFileName(target);
+            QTest::mouseClick(child<QPushButton>(window, "BExport"), Qt::LeftButton);
+        });
+        QFile out(target);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        const QString text = platform::Win1251::decode(out.readAll());
+        ASSERT_TRUE(text.contains(u"Страница товара"_s)) << text.toStdString();
+        EXPECT_EQ(text.count(c.typed.left(c.typed.indexOf(u"://"_s) + 3)), 2)
+            << "a section's link and a page's";
+        EXPECT_FALSE(text.contains(c.secret)) << text.toStdString();
+        if (!c.userInfo.isEmpty()) {
+            EXPECT_FALSE(text.contains(c.userInfo + u'@')) << text.toStdString();
+        }
+        if (&c == &cases.back()) {
+            EXPECT_EQ(text.count(u"\t"_s + certain.address + u"/goods"_s), 1) << text.toStdString();
+        }
+    }
 }
 
 } // namespace
