@@ -137,10 +137,17 @@ protected:
         return made;
     }
 
+    // A connection the stand-in dropped before it answered is tried again, as
+    // a browser does: sixteen connections at once may pass its listening
+    // queue of five while a busy machine keeps it from accepting them.
     QByteArray post(const Form &form) const
     {
-        return answerOf(client()->Post(kTemplates, form.body.constData(), std::size_t(form.body.size()),
-                                       form.type.toStdString()));
+        for (int attempt = 1;; ++attempt) {
+            const httplib::Result result = client()->Post(kTemplates, form.body.constData(),
+                                                          std::size_t(form.body.size()), form.type.toStdString());
+            if (result || attempt == 3)
+                return answerOf(result);
+        }
     }
 
     // The same request from `senders` clients at once; their answers in order.
