@@ -4,6 +4,10 @@
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 
+#include "core/shopdb/OpenShop.h"
+#include "core/shopdb/ShopFolder.h"
+#include "platform/Paths.h"
+
 #include <QStringList>
 #include <QVariantMap>
 
@@ -52,6 +56,18 @@ inline bool placedOrder(const QSqlDatabase &db, qint64 id, int status, int payme
             more.insert(it.key(), it.value());
     }
     return insertRow(db, QStringLiteral("archive_order"), more);
+}
+
+// The handle of the shop in `folder` as the order file's reports see it, its
+// "FR" as opening the shop makes it (the shipped templates copied in); the
+// caller opens its database.
+inline core::OpenShop shopWithReportTemplates(const QString &folder)
+{
+    core::prepareShopFolder(folder, platform::Paths::dataDir());
+    core::OpenShop shop;
+    shop.folder = folder;
+    shop.baseCurrencyName = QStringLiteral("руб.");
+    return shop;
 }
 
 } // namespace orderstest

@@ -7,7 +7,6 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "core/shopdb/ShopFolder.h"
 #include "core/widgets/DataGrid.h"
 #include "orders/reports/OrderReports.h"
 #include "orders/ui/archive/ArchiveOrderGrid.h"
@@ -48,10 +47,7 @@ protected:
     {
         testsupport::responder().reset();
         shopDir = newShop();
-        // The shop's "FR" as opening the shop makes it: the shipped templates copied in.
-        core::prepareShopFolder(shopDir, platform::Paths::dataDir());
-        shop.folder = shopDir;
-        shop.baseCurrencyName = u"руб."_s;
+        shop = orderstest::shopWithReportTemplates(shopDir);
         shop.database = open(shopDir);
         ASSERT_TRUE(placedOrder(shop.database, 1, 1, 2, u"2024-01-15 09:05:00"_s,
                                 {{u"itogo_sum"_s, 800},
