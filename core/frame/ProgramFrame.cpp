@@ -2,6 +2,7 @@
 
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/StorefrontFooter.h"
+#include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -146,7 +147,10 @@ bool ProgramFrame::balloonIfHidden(const QString &title, const QString &message)
 
 void ProgramFrame::showFailureBox(const QString &message)
 {
-    platform::Messages::error(&m_window, message, channel::logCaption());
+    // Over the request log while it shows, else over the window that made the
+    // request, as every other box of the channel; titled as the log.
+    QWidget *owner = TFLogView::messageOwner(logView());
+    platform::Messages::error(owner ? owner : &m_window, message, channel::logCaption());
 }
 
 void ProgramFrame::onFirstShow(std::function<void()> startUp)

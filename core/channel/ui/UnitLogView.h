@@ -71,6 +71,9 @@ public:
     // 3 sending, 8 server button idle, 9 server button busy. The server button
     // also carries the number as its property "indicator".
     static QIcon indicatorIcon(int index);
+    // Where the channel's boxes go: over the log while it is on screen, else
+    // over the window that made the request (null for none known).
+    static QWidget *messageOwner(const QPointer<TFLogView> &view);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -92,7 +95,6 @@ private:
     // The window that made the request under way (null for none known), the
     // owner of the channel's boxes and their caption: that window's.
     static QWidget *requester(const QPointer<TFLogView> &view);
-    static QWidget *messageOwner(const QPointer<TFLogView> &view);
     static QString requesterCaption(const QPointer<TFLogView> &view);
 
     core::channel::RequestChannel &m_channel;

@@ -15,7 +15,13 @@ class PeakMemory
 public:
     explicit PeakMemory(qint64 pid) : m_proc(QStringLiteral("/proc/%1/").arg(pid)) {}
 
-    bool available() const { return peakKb() >= 0 && QFile::exists(m_proc + QStringLiteral("clear_refs")); }
+    // Only where the peak can be set back: a peak left from an earlier case
+    // would hide any rise below it, and every bound would pass unmeasured.
+    bool available() const
+    {
+        QFile clear(m_proc + QStringLiteral("clear_refs"));
+        return peakKb() >= 0 && clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && clear.write("5") == 1;
+    }
     void start()
     {
         QFile clear(m_proc + QStringLiteral("clear_refs"));
