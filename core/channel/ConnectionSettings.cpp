@@ -213,11 +213,8 @@ AddressCredentials splitProxyCredentials(const QString &proxy)
 {
     // The same scheme as the shop's address, only at the very start, so a
     // "://" in the password is no scheme.
-    const qsizetype hostStart = hostStartOf(proxy);
     const qsizetype at = proxy.lastIndexOf(u'@');
-    if (at < hostStart)
-        return {proxy, {}};
-    return {proxy.left(hostStart) + proxy.mid(at + 1), proxy.mid(hostStart, at - hostStart)};
+    return splitAt(proxy, at < hostStartOf(proxy) ? -1 : at);
 }
 
 QString joinAddressCredentials(const QString &address, const QString &userInfo)
