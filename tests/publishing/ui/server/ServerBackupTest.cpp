@@ -44,6 +44,15 @@ std::vector<bool> allGroups()
 class ServerBackupTest : public publishingtest::ServerWindowFixture
 {
 protected:
+    // Runs `check` once, when the next request has gone out: the stand-in
+    // holds its answer back, so the window is then waiting for it however
+    // busy the machine is.
+    void onceSent(QObject *context, const std::function<void()> &check)
+    {
+        QObject::connect(requestChannel.get(), &core::channel::RequestChannel::sendFinished, context, check,
+                         Qt::SingleShotConnection);
+    }
+
     core::channel::SendRequest send()
     {
         return [this](const core::channel::Request &r) { return requestChannel->send(r); };
@@ -438,9 +447,10 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
             .control("POST", "store/hold", R"([{"command":"GET_TABLES_INFO","from_call":1,"delay_ms":600}])")
             .isEmpty());
     publishing::TFServerDBBackUp window(nullptr, services(menu.get()));
-    // Checked from inside the size request's wait, which runs the events.
+    // Checked from inside the size request's wait, which runs the events: as
+    // soon as the request has gone out, its answer held back by the stand-in.
     bool stayed = false;
-    QTimer::singleShot(300, [&] {
+    onceSent(&window, [&] {
         QTest::keyClick(&window, Qt::Key_Escape);
         window.reject();
         stayed = window.busy() && window.isVisible();
@@ -471,7 +481,7 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
     EXPECT_FALSE(child<QCheckBox>(&restore, "CBOrder")->isEnabled());
     responder().expectAnswer(platform::Answer::Yes);
     bool refused = false;
-    QTimer::singleShot(150, [&] {
+    onceSent(&restore, [&] {
         QTest::keyClick(&restore, Qt::Key_Escape);
         refused = restore.busy() && restore.isVisible();
     });

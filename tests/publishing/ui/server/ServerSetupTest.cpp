@@ -298,12 +298,18 @@ TEST_F(ServerSetup, NothingIsSavedBeforeTheSettingsAreLoaded)
     EXPECT_FALSE(child<QPushButton>(window.get(), "BSave")->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Return);
     window->BSaveClick();
-    // And once more while the settings are being requested.
-    QTimer::singleShot(250, window.get(), [&] {
-        EXPECT_TRUE(requestChannel->isBusy());
-        QTest::keyClick(child<QLineEdit>(window.get(), "EHostName"), Qt::Key_Return);
-    });
+    // And once more while the settings are being requested: as soon as the
+    // request has gone out, its answer held back by the stand-in.
+    bool pressedWhileLoading = false;
+    QObject::connect(
+        requestChannel.get(), &core::channel::RequestChannel::sendFinished, window.get(),
+        [&] {
+            pressedWhileLoading = requestChannel->isBusy();
+            QTest::keyClick(child<QLineEdit>(window.get(), "EHostName"), Qt::Key_Return);
+        },
+        Qt::SingleShotConnection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->loaded(); }, 10000));
+    EXPECT_TRUE(pressedWhileLoading);
     EXPECT_EQ(commands(), QStringList{u"GET_SERVER_PARAMS"_s});
     EXPECT_TRUE(window->isVisible());
 }
