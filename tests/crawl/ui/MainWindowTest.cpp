@@ -1,6 +1,7 @@
 // Vendcrawl's main window driven as a user would, over the recording tray and
 // the stand-in storefront: its states, countdown, hiding, closing and reports.
 #include "tests/crawl/ui/CrawlFixture.h"
+#include "tests/support/OnceSent.h"
 #include "tests/support/ShortcutClashes.h"
 
 #include "core/channel/ui/UnitLogView.h"
@@ -68,7 +69,7 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     // While the run waits for its reply the tray cycles and only Abort is left.
     holdNextReply(300);
     Shown during{};
-    QTimer::singleShot(100, main.get(), [&] { during = shown(); });
+    testsupport::onceSent(program->channel(), main.get(), [&] { during = shown(); });
     QTest::mouseClick(button("BStart"), Qt::LeftButton);
     EXPECT_EQ(passed(during), passed({crawl::PriceRunAgent::State::Running, false, true, u"00:00"_s, 4, 200}));
 
@@ -169,7 +170,7 @@ TEST_F(MainWindowTest, CloseDuringARequestWarnsAndEndsTheProgramWhenTheRequestHa
     start();
     QSignalSpy ended(main.get(), &crawl::TFMain::programEnded);
     holdNextReply(300);
-    QTimer::singleShot(100, main.get(), [&] { main->ACloseExecute(); });
+    testsupport::onceSent(program->channel(), main.get(), [&] { main->ACloseExecute(); });
     main->AStartUpdateExecute();
 
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить отправку данных!"_s});

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Win1251.h"
 #include "tests/watch/ui/WatchStandInFixture.h"
+#include "tests/support/OnceSent.h"
 #include "tests/support/QtWarnings.h"
 #include "watch/StatCache.h"
 
@@ -92,10 +93,13 @@ TEST_F(WatchPoll, StatisticsLoadTheKindsAskedForAndOfferTheirReports)
         <ORDER_DOMEN_WEEK><r isweek="2024-03-04" domen="a.ru" how="1" suma="5"/></ORDER_DOMEN_WEEK></R>)"_s));
     reply.delayMs = 300;
     s_standIn->queue(reply);
-    QTimer::singleShot(100, main.get(), [this] {
+    bool tickedWhileWaiting = false;
+    testsupport::onceSent(program->channel(), main.get(), [this, &tickedWhileWaiting] {
+        tickedWhileWaiting = program->channel().isBusy();
         testsupport::child<QCheckBox>(main.get(), "CBOrderDomen")->click();
     });
     main->TTimeStatTimer();
+    EXPECT_TRUE(tickedWhileWaiting);
     ASSERT_EQ(s_standIn->requests().size(), 1);
     EXPECT_EQ(s_standIn->requests()[0].part("values")->content, QByteArray("visitor;top_goods;"));
     EXPECT_TRUE(report("AVisitor")->isEnabled());
@@ -341,8 +345,10 @@ TEST_F(WatchPoll, PollsWaitForEachOtherAndForAShopChange)
     ScriptedReply slow = ScriptedReply::zipResult(kName32, "<R><VISITS DiffSeconds=\"-6\"/></R>");
     slow.delayMs = 400;
     s_standIn->queue(slow);
-    QTimer::singleShot(100, main.get(), [this] { main->TTimeStatTimer(); });
-    QTimer::singleShot(150, main.get(), [this] {
+    // The statistics tick and the shop change both come while the log's
+    // request has gone out and its answer is held back.
+    testsupport::onceSent(program->channel(), main.get(), [this] {
+        main->TTimeStatTimer();
         shops()->setCurrentIndex(1);
         main->CBShopChange();
     });

@@ -4,6 +4,7 @@
 
 #include "platform/Win1251.h"
 #include "platform/Zip.h"
+#include "tests/support/OnceSent.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -262,7 +262,7 @@ TEST_F(Exchange, ARequestStartedWhileOneWaitsIsRefused)
     standIn().queue(slow);
     QString nestedCode;
     bool busyDuringWait = false;
-    QTimer::singleShot(100, view.get(), [&] {
+    testsupport::onceSent(*requestChannel, view.get(), [&] {
         busyDuringWait = requestChannel->isBusy();
         nestedCode = send(u"SECOND"_s).errorCode;
     });
@@ -408,7 +408,7 @@ TEST_F(Exchange, TheServerButtonShowsBusyWhileTheRequestWaits)
     standIn().queue(slow);
     QVariant during;
     bool cursorDuring = false;
-    QTimer::singleShot(100, view.get(), [&] {
+    testsupport::onceSent(*requestChannel, view.get(), [&] {
         during = button.property("indicator");
         cursorDuring = QGuiApplication::overrideCursor() != nullptr;
         // Another window takes the channel meanwhile: this request's button
@@ -447,7 +447,7 @@ TEST_F(Exchange, BoxesCarryTheCaptionOfTheWindowThatMadeTheRequest)
     ScriptedReply slow = ScriptedReply::raw("QUERY_EXECUTE");
     slow.delayMs = 300;
     standIn().queue(slow);
-    QTimer::singleShot(100, view.get(), [&] { send(u"SECOND"_s); });
+    testsupport::onceSent(*requestChannel, view.get(), [&] { send(u"SECOND"_s); });
     EXPECT_TRUE(send(u"FIRST"_s).ok());
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].text, u"Дождитесь завершения предыдущего запроса к серверу!"_s);

@@ -4,6 +4,7 @@
 
 #include "core/channel/HttpTransport.h"
 #include "core/channel/RequestChannel.h"
+#include "tests/support/OnceSent.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -298,7 +298,7 @@ TEST_F(VendwatchChannel, ARefusedRequestIsAnnouncedInTheTrayWhileHidden)
     slow.delayMs = 400;
     standIn().queue(slow);
     QString nestedCode;
-    QTimer::singleShot(50, view.get(), [&] { nestedCode = send(u"TIMER"_s).errorCode; });
+    testsupport::onceSent(*requestChannel, view.get(), [&] { nestedCode = send(u"TIMER"_s).errorCode; });
     EXPECT_EQ(send(u"FIRST"_s).errorCode, QString());
     EXPECT_EQ(nestedCode, u"ChannelBusy"_s);
     EXPECT_EQ(

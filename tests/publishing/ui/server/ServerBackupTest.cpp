@@ -16,6 +16,7 @@
 
 #include "platform/ui/MessageService.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/OnceSent.h"
 #include "tests/support/ScriptedResponder.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace publishing::server;
@@ -44,15 +44,6 @@ std::vector<bool> allGroups()
 class ServerBackupTest : public publishingtest::ServerWindowFixture
 {
 protected:
-    // Runs `check` once, when the next request has gone out: the stand-in
-    // holds its answer back, so the window is then waiting for it however
-    // busy the machine is.
-    void onceSent(QObject *context, const std::function<void()> &check)
-    {
-        QObject::connect(requestChannel.get(), &core::channel::RequestChannel::sendFinished, context, check,
-                         Qt::SingleShotConnection);
-    }
-
     core::channel::SendRequest send()
     {
         return [this](const core::channel::Request &r) { return requestChannel->send(r); };
@@ -450,7 +441,7 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
     // Checked from inside the size request's wait, which runs the events: as
     // soon as the request has gone out, its answer held back by the stand-in.
     bool stayed = false;
-    onceSent(&window, [&] {
+    testsupport::onceSent(*requestChannel, &window, [&] {
         QTest::keyClick(&window, Qt::Key_Escape);
         window.reject();
         stayed = window.busy() && window.isVisible();
@@ -481,7 +472,7 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
     EXPECT_FALSE(child<QCheckBox>(&restore, "CBOrder")->isEnabled());
     responder().expectAnswer(platform::Answer::Yes);
     bool refused = false;
-    onceSent(&restore, [&] {
+    testsupport::onceSent(*requestChannel, &restore, [&] {
         QTest::keyClick(&restore, Qt::Key_Escape);
         refused = restore.busy() && restore.isVisible();
     });
