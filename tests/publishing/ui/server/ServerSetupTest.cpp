@@ -5,6 +5,7 @@
 
 #include "publishing/ui/server/UnitServerSetup.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/OnceSent.h"
 
 #include "core/channel/RequestChannel.h"
 #include "platform/Zip.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 
@@ -301,13 +301,10 @@ TEST_F(ServerSetup, NothingIsSavedBeforeTheSettingsAreLoaded)
     // And once more while the settings are being requested: as soon as the
     // request has gone out, its answer held back by the stand-in.
     bool pressedWhileLoading = false;
-    QObject::connect(
-        requestChannel.get(), &core::channel::RequestChannel::sendFinished, window.get(),
-        [&] {
-            pressedWhileLoading = requestChannel->isBusy();
-            QTest::keyClick(child<QLineEdit>(window.get(), "EHostName"), Qt::Key_Return);
-        },
-        Qt::SingleShotConnection);
+    testsupport::onceSent(*requestChannel, window.get(), [&] {
+        pressedWhileLoading = requestChannel->isBusy();
+        QTest::keyClick(child<QLineEdit>(window.get(), "EHostName"), Qt::Key_Return);
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->loaded(); }, 10000));
     EXPECT_TRUE(pressedWhileLoading);
     EXPECT_EQ(commands(), QStringList{u"GET_SERVER_PARAMS"_s});
