@@ -99,11 +99,12 @@ public:
     using FailureBalloon = std::function<void(const QString &title, const QString &message)>;
     // From here on a failed request of the channel, and every reportFailure(),
     // is told where the user looks: while the window is on screen (`showing`),
-    // in an error box over it titled as the request log, "Журнал
+    // in an error box titled as the request log, "Журнал
     // Интернет-соединений", whichever of the program's windows made the
-    // request (they are all the program's own work); while it is hidden, in
-    // `balloon` titled "Ошибка при работе с сервером". The channel gets back
-    // the hooks it had when the frame goes.
+    // request (they are all the program's own work), over the log while it
+    // shows, else over that window; while it is hidden, in `balloon` titled
+    // "Ошибка при работе с сервером". The channel gets back the hooks it had
+    // when the frame goes.
     void reportFailuresFromTray(std::function<bool()> showing, FailureBalloon balloon);
     // A failure met outside the channel (a reply that could not be read),
     // told as the channel's failures are.
