@@ -16,9 +16,10 @@
 #   include, of the ones before them, only the services headers (catalog's
 #   logic and windows, orders' windows) and the exchange formats' shared
 #   library;
-# - two feature folders of one target (the first folders below a target's
-#   folder, as catalog/ui/goods and catalog/ui/sections) include each other,
-#   named with one include each way;
+# - feature folders of one target (the first folders below a target's folder,
+#   as catalog/ui/goods and catalog/ui/sections) include each other in a loop
+#   of any length (two folders each way, or goods -> configurations ->
+#   characteristics -> goods), named with one include for each step;
 # - the data module DMMain is named outside core/shell and core/shopdb;
 # - a file inside a subsystem's ui folder (or core/pictures/ui) includes that
 #   subsystem's own outward header (kOutwardHeaders: catalog/ui/CatalogWindows.h,
@@ -347,14 +348,87 @@ foreach(source IN LISTS sources)
   endif()
 endforeach()
 
-# Two feature folders of one target that include each other, named once.
+# Feature folders of one target that include each other in a loop, whatever
+# its length: two folders including each other, and three or more through one
+# another, are one fault each. The folders that reach one another form one
+# knot; each knot is named once by its shortest loop through its first folder
+# (another loop of the same knot shows when that one is broken).
+set(featureFolders "")
 foreach(pair IN LISTS featureIncludes)
   string(REPLACE "+" ";" ends "${pair}")
   list(GET ends 0 from)
   list(GET ends 1 to)
-  if(from STRLESS to AND DEFINED "FIRST_INCLUDE_${to}+${from}")
-    list(APPEND faults "${from} and ${to} include each other: ${FIRST_INCLUDE_${from}+${to}}, and ${FIRST_INCLUDE_${to}+${from}} (what both need belongs in their target's root)")
+  list(APPEND "FEATURE_NEXT_${from}" "${to}")
+  list(APPEND featureFolders "${from}" "${to}")
+endforeach()
+list(REMOVE_DUPLICATES featureFolders)
+list(SORT featureFolders)
+# Sets FEATURE_REACH_<folder> to the folders its includes lead to, one step or
+# more (the folder itself when a loop leads back to it).
+foreach(folder IN LISTS featureFolders)
+  set(reached "")
+  set(queue ${FEATURE_NEXT_${folder}})
+  while(queue)
+    list(POP_FRONT queue next)
+    if(NOT next IN_LIST reached)
+      list(APPEND reached "${next}")
+      list(APPEND queue ${FEATURE_NEXT_${next}})
+    endif()
+  endwhile()
+  set("FEATURE_REACH_${folder}" "${reached}")
+endforeach()
+# Sets `out` to the shortest loop from `start` back to it inside `knot`, as
+# the folders in order ending with `start` again.
+function(vb_shortest_loop start knot out)
+  set(queue "${start}")
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue folder)
+    foreach(next IN LISTS FEATURE_NEXT_${folder})
+      if(NOT next IN_LIST knot OR next IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen "${next}")
+      set("CAME_FROM_${next}" "${folder}")
+      if(next STREQUAL start)
+        set(loop "${start}")
+        set(step "${CAME_FROM_${start}}")
+        while(NOT step STREQUAL start)
+          list(PREPEND loop "${step}")
+          set(step "${CAME_FROM_${step}}")
+        endwhile()
+        list(PREPEND loop "${start}")
+        set(${out} "${loop}" PARENT_SCOPE)
+        return()
+      endif()
+      list(APPEND queue "${next}")
+    endforeach()
+  endwhile()
+endfunction()
+set(knotted "")
+foreach(folder IN LISTS featureFolders)
+  if(folder IN_LIST knotted OR NOT folder IN_LIST FEATURE_REACH_${folder})
+    continue()
   endif()
+  set(knot "")
+  foreach(other IN LISTS FEATURE_REACH_${folder})
+    if(folder IN_LIST FEATURE_REACH_${other})
+      list(APPEND knot "${other}")
+    endif()
+  endforeach()
+  list(APPEND knotted ${knot})
+  vb_shortest_loop("${folder}" "${knot}" loop)
+  set(steps "")
+  set(previous "")
+  foreach(step IN LISTS loop)
+    if(previous)
+      list(APPEND steps "${FIRST_INCLUDE_${previous}+${step}}")
+    endif()
+    set(previous "${step}")
+  endforeach()
+  list(JOIN loop " -> " loopText)
+  list(JOIN steps ", " stepsText)
+  list(APPEND faults "${loopText} include each other in a loop: ${stepsText} (what they share belongs in their target's root)")
 endforeach()
 
 # --- Vendbase's start-up window knows nothing of the main window ---------------

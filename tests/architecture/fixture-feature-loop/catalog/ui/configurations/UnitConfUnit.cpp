@@ -1,0 +1,2 @@
+// A configuration's unit choosing a characteristic.
+#include "catalog/ui/characteristics/UnitInfoSelect.h"

@@ -1,0 +1,2 @@
+// A chain that leads into the loop through another folder.
+#include "catalog/ui/descriptions/UnitDescr.h"
