@@ -1,5 +1,6 @@
 #include "crawl/ui/UnitMain.h"
 
+#include "core/channel/ConnectionSettings.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/StorefrontFooter.h"
 #include "core/channel/ui/UnitLogView.h"
@@ -84,6 +85,15 @@ QStringList unreadPasswordsText(const QStringList &profiles)
         u"Хранилище паролей недоступно: пароли профайлов не прочитаны (%1)."_s.arg(profiles.join(u", "_s)),
         u"Пароль вводится при запуске кнопкой \"Старт!\" или кнопкой \"Редактировать\" и действует до выхода "
         u"из программы; запуски по расписанию без пароля пропускаются."_s};
+}
+
+// The run's one message for a shop's address no request can go to: one
+// without an http or https scheme (an older store kept an address typed
+// without one). Shown without a user name and password typed into it.
+QString unsendableAddressText(const QString &address, const QString &profileName)
+{
+    return u"Обновление не запущено: неверный адрес интернет-магазина \"%1\" в профайле \"%2\". Адрес задается "
+           u"кнопкой \"Редактировать\"."_s.arg(core::channel::addressWithoutCredentials(address), profileName);
 }
 
 } // namespace
@@ -576,6 +586,18 @@ void TFMain::AStartUpdateExecute()
     // cannot be read is asked for now, the proxy's too. Without it nothing
     // runs or waits: "Старт!" is at hand again.
     const QString name = platform::Xml::attributeText(m_book.current(), "name");
+    // Nothing can be sent to such an address: the run stops before it begins,
+    // with one message, and no countdown starts another that would fail the
+    // same way. Every part failing as unanswered would say neither why nor
+    // where, and again at every run.
+    const QString address = m_book.address(m_book.current());
+    if (!core::channel::requestUrl(address, crawl::kSpiderScript.toString())) {
+        const QString text = unsendableAddressText(address, name);
+        addLog(text);
+        m_agent->failRun();
+        showRunMessage(text, platform::BalloonKind::Error);
+        return;
+    }
     if (!m_book.askPassword(m_book.current(), platform::passwordAsker(this))) {
         addLog(u"Обновление не запущено: не введен пароль профайла \"%1\". Пароль задается кнопкой "
                u"\"Редактировать\"."_s.arg(name));

@@ -417,6 +417,10 @@ void TFProfileEdit::BSaveClick()
 {
     if (!m_book)
         return;
+    // As in the other programs' connection dialogs: an address typed without
+    // a scheme is the site's http address, and is kept so (no request could
+    // go to it as it was typed).
+    m_url->setText(core::channel::normalisedShopUrl(m_url->text()));
     const crawl::ProfileFields f = fields();
     if (!EditMode && m_book->nameTaken(f.name, m_index)) {
         platform::Messages::error(this, u"Профайл с таким именем уже существует!"_s, kEditorCaption);

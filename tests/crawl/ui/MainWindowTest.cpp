@@ -271,6 +271,46 @@ TEST_F(MainWindowTest, AStorefrontFailureGoesToTheLogAndToABoxOrABalloon)
     }
 }
 
+// An older store's address without a scheme: no request can go to it. Each
+// start stops before anything is sent with one message naming the address
+// (a box while the window shows, a balloon while it is hidden), and no
+// countdown starts another run that would fail the same way.
+TEST_F(MainWindowTest, AnAddressNoRequestCanGoToStopsTheRunWithOneMessageNamingIt)
+{
+    writeStore(1);
+    const QString schemeless = standIn->baseUrl().mid(QStringLiteral("http://").size()) + u'/';
+    QByteArray store = testsupport::readFile(storePath);
+    store.replace(QByteArray("url=\"" + standIn->baseUrl().toUtf8() + '"'), QByteArray("url=\"" + schemeless.toUtf8() + '"'));
+    testsupport::writeFile(storePath, store);
+    const QString text = u"Обновление не запущено: неверный адрес интернет-магазина \"%1\" в профайле \"Первый\". "
+                         u"Адрес задается кнопкой \"Редактировать\"."_s.arg(schemeless);
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        start();
+        ASSERT_EQ(main->book().address(main->book().current()), schemeless);
+        if (hidden)
+            main->AHideExecute();
+        for (int press = 1; press <= 2; ++press) {
+            responder().reset();
+            main->AStartUpdateExecute();
+            if (hidden) {
+                EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+                ASSERT_EQ(tray->balloons().size(), press);
+                EXPECT_EQ(tray->balloons().last().text, text);
+            } else {
+                EXPECT_EQ(responder().messageTexts(), QStringList{text});
+                EXPECT_TRUE(tray->balloons().isEmpty());
+            }
+            EXPECT_EQ(log().count(text), press);
+            EXPECT_TRUE(standIn->requests().isEmpty());
+            EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Idle);
+            EXPECT_FALSE(countdown()->isActive());
+            EXPECT_TRUE(button("BStart")->isEnabled());
+        }
+        main.reset();
+    }
+}
+
 TEST_F(MainWindowTest, ThePasswordOfTheProfileIsReadAtEveryRequest)
 {
     writeStore(1);

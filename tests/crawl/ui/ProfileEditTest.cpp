@@ -133,7 +133,7 @@ TEST_F(ProfileEditTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
     for (const char *editName : {"EUrl", "EProxy"}) {
         const bool isProxy = std::strcmp(editName, "EProxy") == 0;
         for (const channeltest::TypedCredentials &c :
-             isProxy ? channeltest::proxyAddressesWithCredentials() : channeltest::vendcrawlShopAddresses()) {
+             isProxy ? channeltest::proxyAddressesWithCredentials() : channeltest::shopAddressesWithCredentials()) {
             SCOPED_TRACE(std::string(editName) + ": " + c.label);
             responder().reset();
             responder().onModal([&](QDialog *dialog) {
@@ -162,6 +162,58 @@ TEST_F(ProfileEditTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
             EXPECT_EQ(shown, expected);
         }
     }
+}
+
+// An address typed without a scheme is kept as the site's http address, as
+// the connection dialogs keep it (a user name and password typed into it
+// still leave the file), and the run reaches the storefront through it; one
+// typed with a scheme, in any letter case, stays as typed.
+TEST_F(ProfileEditTest, AnAddressTypedWithoutASchemeIsSavedAsTheSitesHttpAddress)
+{
+    writeStore(1);
+    start();
+    const QString hostAndPort = standIn->baseUrl().mid(QStringLiteral("http://").size());
+    const struct
+    {
+        const char *label;
+        QString typed;
+        QString inFile;
+        QString address;
+        QString secret;
+    } cases[] = {
+        {"host and port", hostAndPort, u"http://"_s + hostAndPort, u"http://"_s + hostAndPort, {}},
+        {"a login and a password holding '://'", u"admin:pa://x@"_s + hostAndPort, u"http://"_s + hostAndPort,
+         u"http://admin:pa://x@"_s + hostAndPort, u"pa://x"_s},
+        {"a scheme in capitals", u"HTTPS://shop.example/"_s, u"HTTPS://shop.example/"_s, u"HTTPS://shop.example/"_s,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        responder().reset();
+        QString shownAfterSave;
+        responder().onModal([&](QDialog *dialog) {
+            field<QLineEdit>("EUrl")->setText(c.typed);
+            click(dialog, "BSave");
+            shownAfterSave = field<QLineEdit>("EUrl")->text();
+        });
+        main->BEditClick();
+        EXPECT_TRUE(responder().messageTexts().isEmpty()) << responder().describe().toStdString();
+        EXPECT_EQ(shownAfterSave, c.address);
+        const QString written = QString::fromUtf8(testsupport::readFile(storePath));
+        EXPECT_TRUE(written.contains(u"url=\""_s + c.inFile + u'"')) << written.toStdString();
+        if (!c.secret.isEmpty()) {
+            EXPECT_FALSE(written.contains(c.secret)) << written.toStdString();
+        }
+        EXPECT_EQ(main->book().address(main->book().current()), c.address);
+    }
+
+    // The address typed without a scheme reaches the storefront.
+    responder().onModal([&](QDialog *) { field<QLineEdit>("EUrl")->setText(hostAndPort); click(editor(), "BSave"); });
+    main->BEditClick();
+    responder().reset();
+    main->AStartUpdateExecute();
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Прайс-лист был успешно полностью обновлен."_s});
+    EXPECT_FALSE(standIn->requests().isEmpty());
 }
 
 // A shop's address that reads more than one way is not saved: the user is
