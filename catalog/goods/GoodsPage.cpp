@@ -1,5 +1,6 @@
 #include "catalog/goods/GoodsPage.h"
 
+#include "core/htmltext/LinkAddresses.h"
 #include "core/sql/Sql.h"
 
 #include <QSqlQuery>
@@ -7,27 +8,15 @@
 using namespace Qt::StringLiterals;
 
 namespace catalog {
-namespace {
-
-QString withSlash(const QString &shopAddress)
-{
-    return shopAddress.endsWith(u'/') ? shopAddress : shopAddress + u'/';
-}
-
-} // namespace
 
 QString sectionAddress(const QString &shopAddress, qint64 topicId, const QString &seoPsu)
 {
-    const QString page = seoPsu.isEmpty() ? QString(u"dir.php?id="_s + QString::number(topicId))
-                                          : QString(u"dir_"_s + seoPsu + u".htm"_s);
-    return withSlash(shopAddress) + page;
+    return core::htmltext::shopPageAddress(shopAddress, core::htmltext::ShopPage::Section, topicId, seoPsu);
 }
 
 QString goodsAddress(const QString &shopAddress, qint64 goodsId, const QString &seoPsu)
 {
-    const QString page = seoPsu.isEmpty() ? QString(u"goods.php?id="_s + QString::number(goodsId))
-                                          : QString(u"goods_"_s + seoPsu + u".htm"_s);
-    return withSlash(shopAddress) + page;
+    return core::htmltext::shopPageAddress(shopAddress, core::htmltext::ShopPage::Goods, goodsId, seoPsu);
 }
 
 QString goodsCountsText(qint64 allGoods, qint64 inSection)

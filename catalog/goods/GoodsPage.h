@@ -10,11 +10,9 @@
 
 namespace catalog {
 
-// The section's storefront page: the shop address (with "/" appended unless it
-// ends with one) + "dir_" + seo_psu + ".htm", or "dir.php?id=" + id when the
-// section has no seo_psu.
+// The section's and the goods' storefront pages under the shop's address, by
+// the site's one rule (core::htmltext::shopPageAddress).
 QString sectionAddress(const QString &shopAddress, qint64 topicId, const QString &seoPsu);
-// The goods' storefront page: "goods_" + seo_psu + ".htm" or "goods.php?id=" + id.
 QString goodsAddress(const QString &shopAddress, qint64 goodsId, const QString &seoPsu);
 
 // "Всего товаров: %d; в разделе: %d" (status panel 0).

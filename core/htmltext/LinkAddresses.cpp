@@ -4,6 +4,22 @@
 
 namespace core::htmltext {
 
+QString shopPageName(ShopPage page, qint64 id, const QString &seoPsu)
+{
+    const QString kind = page == ShopPage::Section ? QStringLiteral("dir") : QStringLiteral("goods");
+    if (!seoPsu.isEmpty())
+        return kind + u'_' + seoPsu + QStringLiteral(".htm");
+    return kind + QStringLiteral(".php?id=") + QString::number(id);
+}
+
+QString shopPageAddress(const QString &shopAddress, ShopPage page, qint64 id, const QString &seoPsu)
+{
+    const QString name = shopPageName(page, id, seoPsu);
+    if (shopAddress.endsWith(u'/'))
+        return shopAddress + name;
+    return shopAddress + u'/' + name;
+}
+
 QString linkPrefix(bool absoluteLinks, const QString &shopAddress)
 {
     return absoluteLinks ? shopAddress : QStringLiteral(".");
@@ -13,9 +29,7 @@ QString sectionLink(const SectionLinkRow &row, const QString &prefix)
 {
     if (row.istype == 3)
         return prefix + u'/';
-    if (!row.seoPsu.isEmpty())
-        return prefix + QStringLiteral("/dir_") + row.seoPsu + QStringLiteral(".htm");
-    return prefix + QStringLiteral("/dir.php?id=") + QString::number(row.id);
+    return prefix + u'/' + shopPageName(ShopPage::Section, row.id, row.seoPsu);
 }
 
 std::optional<SectionLinkRow> readSectionLinkRow(const QSqlDatabase &db, qint64 id)
@@ -41,9 +55,7 @@ std::optional<GoodsLinkRow> readGoodsLinkRow(const QSqlDatabase &db, qint64 id)
 
 QString goodsLink(const GoodsLinkRow &row, const QString &prefix)
 {
-    if (!row.seoPsu.isEmpty())
-        return prefix + QStringLiteral("/goods_") + row.seoPsu + QStringLiteral(".htm");
-    return prefix + QStringLiteral("/goods.php?id=") + QString::number(row.id);
+    return prefix + u'/' + shopPageName(ShopPage::Goods, row.id, row.seoPsu);
 }
 
 QString goodsDescriptionLink(const GoodsLinkRow &row, bool absoluteLinks, const QString &shopAddress)

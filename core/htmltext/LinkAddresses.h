@@ -10,6 +10,16 @@
 
 namespace core::htmltext {
 
+// The storefront's own pages of a section and of a goods. The site names a
+// page by its pseudo-name when it has one, "dir_" / "goods_" + seo_psu +
+// ".htm", else by its id, "dir.php?id=" / "goods.php?id=" + id: every link,
+// address and export that points at such a page is made by these two.
+enum class ShopPage { Section, Goods };
+QString shopPageName(ShopPage page, qint64 id, const QString &seoPsu);
+// The page under the shop's address, with "/" between them unless the address
+// ends with one (an empty address gives "/" + the page's name).
+QString shopPageAddress(const QString &shopAddress, ShopPage page, qint64 id, const QString &seoPsu);
+
 // The beginning of a link: "." normally; the shop's web address exactly as typed
 // in the connection parameters when links must work outside the site.
 QString linkPrefix(bool absoluteLinks, const QString &shopAddress);

@@ -1,6 +1,7 @@
 #include "exchange/tsv/TsvExport.h"
 
 #include "core/base/SharedRoutines.h"
+#include "core/htmltext/LinkAddresses.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/sql/RawStatement.h"
 #include "exchange/tsv/TsvColumns.h"
@@ -18,6 +19,8 @@ namespace {
 
 using core::db::columnText;
 using core::db::RawStatement;
+using core::htmltext::ShopPage;
+using core::htmltext::shopPageAddress;
 
 core::Money exportMoney(sqlite3_stmt *statement, int column, int scale)
 {
@@ -108,13 +111,6 @@ bool passesRowLimits(const ExportRow &row, const ExportSettings &s, qint64 howMi
     if (s.storeProvider && row.providerId != providerId)
         return false;
     return true;
-}
-
-QString pageAddress(const QString &address, const char16_t *kind, const QString &seoPsu, qint64 id)
-{
-    if (!seoPsu.isEmpty())
-        return address + QStringView(kind) + u'_' + seoPsu + u".htm"_s;
-    return address + QStringView(kind) + u".php?id="_s + QString::number(id);
 }
 
 } // namespace
@@ -251,9 +247,6 @@ ExportData readExportData(const QSqlDatabase &db, const ExportSettings &s)
 QByteArray exportText(const ExportTextInput &in)
 {
     const ExportSettings &s = in.settings;
-    QString address = in.shopAddress;
-    if (!address.isEmpty() && !address.endsWith(u'/'))
-        address += u'/';
     const QString priceSuffix =
         s.priceMode == PriceMode::Base ? u", "_s + core::ControlCharsToSpaces(in.baseCurrencyName) : QString();
     const bool infoColumns = s.goodsInfo && !s.infos.isEmpty();
@@ -318,7 +311,7 @@ QByteArray exportText(const ExportTextInput &in)
         if (s.topicCode)
             textCell(row.topicCode);
         if (s.topicLink)
-            textCell(pageAddress(address, u"dir", row.topicSeoPsu, row.topicId));
+            textCell(shopPageAddress(in.shopAddress, ShopPage::Section, row.topicId, row.topicSeoPsu));
         if (s.goodsId)
             cell(QString::number(row.goodsId));
         if (s.goodsCode)
@@ -350,7 +343,7 @@ QByteArray exportText(const ExportTextInput &in)
         if (s.goodsTax)
             cell(row.tax.toLocaleText(2));
         if (s.goodsLink)
-            textCell(pageAddress(address, u"goods", row.goodsSeoPsu, row.goodsId));
+            textCell(shopPageAddress(in.shopAddress, ShopPage::Goods, row.goodsId, row.goodsSeoPsu));
         if (s.goodsPsu)
             textCell(row.goodsSeoPsu);
         if (infoColumns) {

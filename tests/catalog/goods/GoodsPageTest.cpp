@@ -29,6 +29,8 @@ TEST(GoodsPageAddresses, ShopAddressGetsOneSlashAndSeoNamesWin)
          u"http://shop.example/goods.php?id=40"_s},
         {u"http://shop.example/"_s, u"tv-set"_s, u"http://shop.example/dir_tv-set.htm"_s,
          u"http://shop.example/goods_tv-set.htm"_s},
+        // No address yet: the page's name after the one "/".
+        {QString(), {}, u"/dir.php?id=7"_s, u"/goods.php?id=40"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shop.toStdString() + " " + c.seo.toStdString());

@@ -1,6 +1,7 @@
 // The tab-separated export on a small shop, compared with golden files, its
 // profile read back as written, and an export read back by the import.
 
+#include "catalog/goods/GoodsPage.h"
 #include "exchange/common/TabText.h"
 #include "exchange/tsv/TsvColumns.h"
 #include "exchange/tsv/TsvExport.h"
@@ -10,6 +11,7 @@
 #include "tests/core/shopdb/ShopDbFixture.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -179,6 +181,42 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+class TsvExportLinks : public dbtest::ShopDbTest
+{
+};
+
+// The export's page links are the storefront pages the goods page shows, for
+// every form of the shop's address, an empty one included.
+TEST_F(TsvExportLinks, ThePageLinksAreTheGoodsPagesAddresses)
+{
+    const QSqlDatabase db = openNewShop();
+    fillExportShop(db);
+    ExportSettings s;
+    s.topicId = s.topicLink = s.goodsId = s.goodsLink = true;
+    s.topicName = s.topicCode = s.goodsCode = s.goodsName = s.goodsPrice = s.goodsDiscPrice = false;
+    s.goodsProvPrice = s.goodsStatus = s.goodsProvider = false;
+    s.storeStatus = {true, true, true, true};
+    const ExportData data = readExportData(db, s);
+    // The pseudo-names fillExportShop gives.
+    const QHash<qint64, QString> sectionSeo{{2, u"razdel1"_s}};
+    const QHash<qint64, QString> goodsSeo{{4, u"lampa"_s}};
+    for (const QString &address : {u"http://shop.example"_s, u"http://shop.example/"_s, QString()}) {
+        SCOPED_TRACE(address.toStdString());
+        QStringList lines = platform::Win1251::decode(exportText({s, data, u"грн"_s, address})).split(u"\r\n"_s);
+        lines.removeFirst(); // the titles
+        lines.removeAll(QString());
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString &line : lines) {
+            const QStringList cells = line.split(u'\t');
+            ASSERT_GE(cells.size(), 4) << line.toStdString();
+            const qint64 section = cells[0].toLongLong();
+            const qint64 goods = cells[2].toLongLong();
+            EXPECT_EQ(cells[1], catalog::sectionAddress(address, section, sectionSeo.value(section)));
+            EXPECT_EQ(cells[3], catalog::goodsAddress(address, goods, goodsSeo.value(goods)));
+        }
+    }
+}
 
 class TsvExportBranch : public dbtest::ShopDbTest
 {
