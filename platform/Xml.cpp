@@ -128,7 +128,7 @@ bool isTextCodePoint(char32_t c)
 // that are no UTF-8 (or cut the text). Such a reference refuses the document,
 // as a strict XML reader does. Control characters stay: the readers of such
 // texts (the KX5 import's name checks) refuse what they cannot use.
-void checkCharacterReferences(const QByteArray &utf8)
+void checkCharacterReferences(QByteArrayView utf8)
 {
     const std::string_view text(utf8.constData(), size_t(utf8.size()));
     for (size_t pos = text.find("&#"); pos != std::string_view::npos; pos = text.find("&#", pos + 2)) {
@@ -183,8 +183,11 @@ QByteArray utf8Name(QAnyStringView name)
                       .arg(QString::fromUtf8(result.description())));
 }
 
-// The one way into pugixml: the text is UTF-8 and has been checked.
-pugi::xml_document loadUtf8(const QByteArray &utf8, unsigned int options)
+// The one way into pugixml: the text is UTF-8 and has been checked. pugixml
+// parses a copy the document owns (load_buffer, never load_buffer_inplace):
+// every name and value the tree gives points into that copy, so the document
+// never depends on the lifetime of the caller's bytes.
+pugi::xml_document loadUtf8(QByteArrayView utf8, unsigned int options)
 {
     if (options & pugi::parse_escapes)
         checkCharacterReferences(utf8);
@@ -208,16 +211,9 @@ pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int 
     return loadUtf8(forced == Encoding::Windows1251 ? Win1251::decodeToUtf8(bytes) : checkedUtf8(bytes), options);
 }
 
-pugi::xml_document parseInPlace(QByteArray &utf8, unsigned int options)
+pugi::xml_document parseDecoded(QByteArrayView utf8, unsigned int options)
 {
-    if (options & pugi::parse_escapes)
-        checkCharacterReferences(utf8);
-    pugi::xml_document doc;
-    const pugi::xml_parse_result result =
-        doc.load_buffer_inplace(utf8.data(), size_t(utf8.size()), options, pugi::encoding_utf8);
-    if (!result)
-        throwParseFailure(result);
-    return doc;
+    return loadUtf8(utf8, options);
 }
 
 QByteArray toBytes(const pugi::xml_node &node, Encoding encoding)

@@ -2,6 +2,7 @@
 
 #include <QAnyStringView>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -41,10 +42,11 @@ pugi::xml_document parse(const QByteArray &bytes, unsigned int options = pugi::p
 // before calling. Failures as above.
 pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int options = pugi::parse_default);
 
-// Parses UTF-8 text where it lies, for large files: the document's tree points
-// into `utf8`, which must outlive it and is changed by the parse; no copy of the
-// text is made. Failures as above.
-pugi::xml_document parseInPlace(QByteArray &utf8, unsigned int options = pugi::parse_default);
+// Parses UTF-8 text the program has decoded itself (valid by construction, so
+// not checked again), such as a piece of a large file read a piece at a time.
+// The document parses a copy it owns: the text may go as soon as this returns.
+// Failures as above.
+pugi::xml_document parseDecoded(QByteArrayView utf8, unsigned int options = pugi::parse_default);
 
 // Writes the node (a whole document, or one element with its subtree) raw: no
 // declaration, no indentation, no line breaks. For Windows1251 the UTF-8 text is

@@ -329,6 +329,14 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     connect(m_header, &QHeaderView::sectionCountChanged, this, [this] { fixHeights(); });
 }
 
+// The frozen pane follows the grid's scroll bar and rows whenever it is laid out,
+// also while QWidget's destructor hides the grid's children, by which time the
+// grid is no longer a scroll area: the pane goes first, while the grid is whole.
+DataGrid::~DataGrid()
+{
+    delete m_frozen;
+}
+
 void DataGrid::fixHeights()
 {
     // One height for every row, as list grids have, whatever the cells hold.

@@ -105,6 +105,7 @@ public:
     static inline const QString kRowsMimeType = QStringLiteral("application/x-vendbase-grid-rows");
 
     explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
 
     // The grid takes the model (a child of the grid when it has no parent) and
     // gives it cellStyleRole for its cell styles.

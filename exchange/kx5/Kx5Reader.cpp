@@ -322,9 +322,8 @@ QByteArray emptyElement(QByteArrayView tag)
 // parser reads them (references expanded, blanks normalised).
 pugi::xml_document parsedTag(QByteArrayView tag)
 {
-    QByteArray element = emptyElement(tag);
     try {
-        return platform::Xml::parseInPlace(element);
+        return platform::Xml::parseDecoded(emptyElement(tag));
     } catch (const platform::Failure &failure) {
         refuseMalformed(failure.message());
     }
@@ -433,10 +432,8 @@ private:
         const QByteArray name = token.name;
         for (;;) {
             const Piece piece = m_text.nodes(name, kPieceBytes, kLargeNodeBytes);
-            if (!piece.text.isEmpty()) {
-                QByteArray text = piece.text.toByteArray();
-                use(parsed(text));
-            }
+            if (!piece.text.isEmpty())
+                use(parsed(piece.text));
             m_text.forget();
             if (piece.largeNext) {
                 largeElement(m_text.next(Level::Inside), keep, use);
@@ -447,15 +444,10 @@ private:
         }
     }
 
-    static pugi::xml_document parsed(QByteArray &text, unsigned int extraOptions = 0)
+    static pugi::xml_document parsed(QByteArrayView text, unsigned int extraOptions = 0)
     {
-        // The buffer ends with its NUL, as when the parser copies a text: in
-        // place it would take the last character for one, and a text ending
-        // the piece (a description's) would lose its last character.
-        text.append('\0');
         try {
-            return platform::Xml::parseInPlace(text,
-                                               pugi::parse_default | pugi::parse_fragment | extraOptions);
+            return platform::Xml::parseDecoded(text, pugi::parse_default | pugi::parse_fragment | extraOptions);
         } catch (const platform::Failure &failure) {
             refuseMalformed(failure.message());
         }
@@ -585,8 +577,7 @@ private:
             // an instruction, or the end tag.
             const Piece piece = m_text.nodes(name, 1, kLargeNodeBytes);
             if (!piece.text.isEmpty()) {
-                QByteArray nodeText = piece.text.toByteArray();
-                const pugi::xml_document node = parsed(nodeText);
+                const pugi::xml_document node = parsed(piece.text);
                 if (!found && node.first_child().type() == pugi::node_cdata) {
                     found = true;
                     text = QString::fromUtf8(node.first_child().value());
@@ -614,8 +605,7 @@ private:
     // made "\n", blanks kept.
     static QString textOfRun(QByteArrayView raw)
     {
-        QByteArray bytes = raw.toByteArray();
-        const pugi::xml_document run = parsed(bytes, pugi::parse_ws_pcdata);
+        const pugi::xml_document run = parsed(raw, pugi::parse_ws_pcdata);
         return QString::fromUtf8(run.first_child().value());
     }
 

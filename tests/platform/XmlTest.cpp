@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 namespace Xml = platform::Xml;
 using platform::Win1251::encode;
@@ -197,4 +199,41 @@ TEST(Xml, NumericReferencesBecomeValidUtf8Characters)
     const pugi::xml_document verbatim = Xml::parse("<a><![CDATA[&#0;]]><!-- &#xD800; --></a>");
     EXPECT_EQ(Xml::text(verbatim.child("a")), u"&#0;"_s);
     EXPECT_THROW(Xml::parse("<a><![CDATA[x]]>&#0;</a>"), platform::Failure);
+}
+
+// Every parse hands back a document that owns what it read: the caller's
+// bytes may be overwritten or let go of at once (the KX5 reader parses each
+// start tag from a text made for it and keeps the document).
+TEST(Xml, DocumentOwnsItsTextOnceParsed)
+{
+    const struct {
+        const char *what;
+        std::function<pugi::xml_document(const QByteArray &)> parse;
+    } parsers[] = {
+        {"parse", [](const QByteArray &bytes) { return Xml::parse(bytes); }},
+        {"parse with a fixed encoding",
+         [](const QByteArray &bytes) { return Xml::parse(bytes, Xml::Encoding::Utf8); }},
+        {"parseDecoded", [](const QByteArray &bytes) { return Xml::parseDecoded(bytes); }},
+    };
+    for (const auto &parser : parsers) {
+        QByteArray bytes =
+            u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><goods name=\"Чай\" code=\"A-1\">состав</goods>"_s.toUtf8();
+        const pugi::xml_document doc = parser.parse(bytes);
+        bytes.fill('x');
+        bytes = QByteArray(4096, 'y');
+        const pugi::xml_node goods = doc.child("goods");
+        EXPECT_EQ(Xml::attributeText(goods, "name"), u"Чай"_s) << parser.what;
+        EXPECT_EQ(Xml::attributeText(goods, "code"), u"A-1"_s) << parser.what;
+        EXPECT_EQ(Xml::text(goods), u"состав"_s) << parser.what;
+    }
+}
+
+// A fragment ending in text keeps its last character (pugixml's own copy ends
+// with the terminator the text lacks).
+TEST(Xml, DecodedFragmentKeepsItsLastCharacter)
+{
+    const pugi::xml_document doc =
+        Xml::parseDecoded("<a x=\"1\"/>хвост", pugi::parse_default | pugi::parse_fragment);
+    EXPECT_EQ(Xml::attributeText(doc.child("a"), "x"), u"1"_s);
+    EXPECT_EQ(QString::fromUtf8(doc.last_child().value()), u"хвост"_s);
 }

@@ -37,6 +37,7 @@ void ScriptedResponder::reset()
     m_messages.clear();
     m_fileDialogs.clear();
     m_modals.clear();
+    ++m_generation;
 }
 
 void ScriptedResponder::expectAnswer(Answer answer)
@@ -136,10 +137,14 @@ QStringList ScriptedResponder::fileDialog(const platform::FileDialogRequest &req
 int ScriptedResponder::modal(QDialog *dialog)
 {
     // Recorded before the handler runs, so that messages shown from inside the
-    // dialog come after it in the records.
+    // dialog come after it in the records. A handler may reset() the responder
+    // (a test starting afresh from inside the dialog): the record is then gone,
+    // and its index may already be another run's.
     const qsizetype index = m_modals.size();
+    const quint64 generation = m_generation;
+    const bool handled = !m_modalHandlers.empty();
     m_modals.append(RecordedModal{QString::fromLatin1(dialog->metaObject()->className()),
-                                  dialog->objectName(), dialog->windowTitle(), QDialog::Rejected, false});
+                                  dialog->objectName(), dialog->windowTitle(), QDialog::Rejected, handled});
 
     // A dialog with WA_DeleteOnClose may be gone when the handler returns (its
     // deferred delete runs when the handler lets events through), so the result
@@ -149,10 +154,9 @@ int ScriptedResponder::modal(QDialog *dialog)
     const QMetaObject::Connection connection = QObject::connect(
         dialog, &QDialog::finished, dialog, [&finishedResult](int r) { finishedResult = r; });
     dialog->setResult(QDialog::Rejected);
-    if (!m_modalHandlers.empty()) {
+    if (handled) {
         ModalHandler handler = std::move(m_modalHandlers.front());
         m_modalHandlers.pop_front();
-        m_modals[index].handled = true;
         dialog->show();
         handler(dialog);
     }
@@ -165,7 +169,8 @@ int ScriptedResponder::modal(QDialog *dialog)
         if (dialog->testAttribute(Qt::WA_DeleteOnClose))
             delete dialog;
     }
-    m_modals[index].result = result;
+    if (generation == m_generation)
+        m_modals[index].result = result;
     return result;
 }
 

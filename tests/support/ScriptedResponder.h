@@ -60,7 +60,8 @@ class ScriptedResponder : public platform::MessageResponder
 public:
     using ModalHandler = std::function<void(QDialog *)>;
 
-    // Forgets every record and everything queued (done before each test).
+    // Forgets every record and everything queued (done before each test, and
+    // by a handler that starts afresh: the dialog it drives is not recorded).
     void reset();
 
     // The answer to the next question (Yes/No or Yes/No/Cancel box). An answer
@@ -104,6 +105,7 @@ private:
     QList<RecordedMessage> m_messages;
     QList<RecordedFileDialog> m_fileDialogs;
     QList<RecordedModal> m_modals;
+    quint64 m_generation = 0; // counts reset()s: a run's record is gone after one
 };
 
 // The process-wide responder that TestMain installs; reset at the start of

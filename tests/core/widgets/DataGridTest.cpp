@@ -468,6 +468,29 @@ TEST_F(DataGridTest, FrozenColumnsStayAndPictureColumnsShowTheirPicture)
     EXPECT_EQ(grid->currentKey(), 40);
 }
 
+// A shown grid with frozen columns is deleted (a window closed): the frozen
+// pane, which follows the grid's scroll bar and rows whenever it is laid out or
+// hidden, goes while the grid is still whole, never from the base classes'
+// destructors, where the grid is no longer a scroll area (the sanitized build
+// stops on such a call).
+TEST_F(DataGridTest, AShownGridWithFrozenColumnsIsDeletedPaneFirst)
+{
+    grid->setFrozenColumns(1);
+    auto *pane = grid->findChild<QTableView *>(u"frozenColumns"_s);
+    ASSERT_NE(pane, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(pane->isVisible());
+    bool paneGone = false;
+    bool gridWholeWhenPaneWent = false;
+    QObject::connect(pane, &QObject::destroyed, [&, gridObject = static_cast<QObject *>(grid.get())] {
+        paneGone = true;
+        gridWholeWhenPaneWent = qobject_cast<core::DataGrid *>(gridObject) != nullptr;
+    });
+    grid.reset();
+    EXPECT_TRUE(paneGone);
+    EXPECT_TRUE(gridWholeWhenPaneWent);
+}
+
 // A grid whose view allows drags starts one when a selected row is pressed and
 // moved: the rows of the shared model say they may be dragged (the advert,
 // value and delivery grids rely on it).

@@ -8,6 +8,7 @@
 
 #include "exchange/kx5/Kx5Check.h"
 #include "exchange/kx5/Kx5Reader.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -173,6 +174,8 @@ QString writeShape(const QString &path, const Shape &shape, qint64 size, qint64 
 
 TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
 {
+    if (testsupport::kAddressSanitized)
+        GTEST_SKIP() << testsupport::kInflatedMemory;
     if (statusBytes("VmHWM:") < 0 || !QFile::exists(u"/proc/self/clear_refs"_s))
         GTEST_SKIP() << "no peak memory to read here";
     const QString dir = testsupport::freshDir(u"kx5memory"_s);
@@ -267,6 +270,8 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
 // a small multiple of its size, and the count is every fault of the file.
 TEST(Kx5CheckMemory, AFileOfFaultyElementsIsCheckedInASmallMultipleOfItsSizeAndItsFaultsCounted)
 {
+    if (testsupport::kAddressSanitized)
+        GTEST_SKIP() << testsupport::kInflatedMemory;
     if (statusBytes("VmHWM:") < 0 || !QFile::exists(u"/proc/self/clear_refs"_s))
         GTEST_SKIP() << "no peak memory to read here";
     const QString dir = testsupport::freshDir(u"kx5checkmemory"_s);
