@@ -438,8 +438,12 @@ platform::ReportData serviceSheetData(const QSqlDatabase &db, const ReportSource
 
     platform::ReportData data;
     addCommonVariables(data, texts);
+    // Without an order (the template editor on an empty list) there is no
+    // partner whose parts to show.
     const qsizetype partnerColumn = read.orders.fields.indexOf(u"partner_id"_s);
-    const QString partner = partnerColumn >= 0 ? read.orders.rows.front().values.at(partnerColumn) : QString();
+    const QString partner = partnerColumn >= 0 && !read.orders.rows.empty()
+                                ? read.orders.rows.front().values.at(partnerColumn)
+                                : QString();
     const bool hasPartner = !partner.isEmpty() && partner != u"0"_s;
     for (const QString &part : {u"HeaderPart"_s, u"FooterPart"_s, u"MasterDataPart"_s})
         data.objects.append({part, hasPartner});

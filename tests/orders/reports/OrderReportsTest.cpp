@@ -145,6 +145,27 @@ TEST_F(OrderReports, ServiceSheetHoldsTheCurrentOrderAndHidesThePartnerPartsWith
     EXPECT_EQ(plain.sets.front().rows.front().values.at(plain.sets.front().fieldIndex(u"code"_s)), u"A-1"_s);
 }
 
+// The template editor asks for the sheet's data with no current order, on an
+// empty list as on a full one: the sets are there without rows, the partner's
+// parts hidden, and the shipped template fills from it.
+TEST_F(OrderReports, ServiceSheetWithoutACurrentOrderIsEmptyForTheTemplateEditor)
+{
+    QSqlDatabase db = fixture();
+    const QString serviceSheet = reports::serviceSheetPath(QDir(platform::Paths::dataDir()).filePath(u"FR"_s));
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "no order listed" : "three orders listed, none current");
+        if (emptied)
+            ASSERT_TRUE(clearTables(db, {u"archive_order"_s, u"archive_basket"_s, u"archive_client_field"_s}));
+        const platform::ReportData data = reports::serviceSheetData(db, listedBy(db, {}, Qt::AscendingOrder, 0), texts);
+        EXPECT_EQ(data.objects, (QList<std::pair<QString, bool>>{
+                                    {u"HeaderPart"_s, false}, {u"FooterPart"_s, false}, {u"MasterDataPart"_s, false}}));
+        ASSERT_FALSE(data.sets.empty());
+        for (const platform::ReportDataSet &set : data.sets)
+            EXPECT_TRUE(set.rows.empty()) << set.names.join(u'|').toStdString();
+        EXPECT_TRUE(platform::fillReportTemplate(platform::readReportTemplate(serviceSheet), data).contains(texts.softName));
+    }
+}
+
 // The dates are the earliest and the latest listed, not the last and the first
 // row: a list sorted by any title gives the same pair.
 TEST_F(OrderReports, DateStartAndDateEndSpanTheListedOrdersWhateverTheirOrder)

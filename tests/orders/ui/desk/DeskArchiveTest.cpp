@@ -209,7 +209,8 @@ TEST_F(DeskArchive, AnEditOfAnOrderAnotherManagerHoldsIsRefusedByTheStorefront)
     openWindow();
     tabs()->setCurrentIndex(1);
     trigger(u"AArchiveUpdate"_s);
-    const auto &request = s_standIn->requests().last();
+    // A copy: requests() returns its list by value.
+    const auto request = s_standIn->requests().last();
     EXPECT_EQ(request.script, u"/admin/trader.php"_s);
     ASSERT_NE(request.part("login"), nullptr);
     EXPECT_EQ(responder().messageTexts(),
