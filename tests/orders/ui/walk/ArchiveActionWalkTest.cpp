@@ -1,0 +1,81 @@
+// Every action of Vendbase's order file, on each of its four tabs, with no
+// order listed and with one: each question declined and each modal window
+// cancelled, the window survives and what went wrong was said.
+#include "tests/core/channel/ui/ShopWindowFixture.h"
+#include "tests/orders/ui/ActionWalk.h"
+#include "tests/orders/ui/TestKeptWindows.h"
+
+#include "core/shopdb/ShopFolder.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
+#include "orders/ui/archive/UnitArchiveOrders.h"
+#include "orders/ui/editor/EditorWindows.h"
+#include "orders/ui/reports/ReportWindows.h"
+#include "orders/ui/search/SearchWindows.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ArchiveActionWalk : public channeltest::ShopWindowFixture<orders::TFArchiveOrders>
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        kept.closeAll();
+        ShopWindowFixture::TearDown();
+    }
+    void openWindow()
+    {
+        // The shop's report templates, as opening the shop copies them.
+        core::prepareShopFolder(shopDir, platform::Paths::dataDir());
+        window = std::make_unique<orders::TFArchiveOrders>(&kept.main(), kept.registry(), core::ListWindowHost{},
+                                                           services(menu.get()));
+        orders::attachDraftActions(*window->view());
+        orders::attachReportActions(*window->view());
+        orders::attachOrderSearch(*window->view());
+        window->setShop(shop);
+        window->show();
+    }
+    QStringList actionNames() const
+    {
+        QStringList names;
+        for (const QAction *action : window->view()->findChildren<QAction *>()) {
+            if (action->objectName().startsWith(u'A') && !names.contains(action->objectName()))
+                names << action->objectName();
+        }
+        return names;
+    }
+
+    orderstest::TestKeptWindows kept;
+};
+
+TEST_F(ArchiveActionWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessageOrNothing)
+{
+    openWindow();
+    const QStringList names = actionNames();
+    ASSERT_GE(names.size(), 20) << names.join(u", "_s).toStdString();
+    QList<orderstest::WalkStep> steps;
+    for (const bool oneOrder : {false, true}) {
+        for (int tab = orders::archive::PlacedTab; tab <= orders::archive::DraftTab; ++tab) {
+            steps << orderstest::walkActions(
+                *window, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
+                [this](const QString &name) { return window->view()->action(name); },
+                [&] {
+                    orderstest::seedWalkOrders(db, oneOrder);
+                    window->view()->grid().selectTab(tab);
+                    if (!window->isVisible())
+                        window->show();
+                },
+                [this] { return db; });
+            ASSERT_TRUE(window->isVisible());
+        }
+    }
+    // The storefront's answer replaces the orders; a placed order is marked
+    // deleted without a question; the send sends.
+    orderstest::expectEveryFailureShown(steps, {u"ARefreshData"_s, u"ASetStatusDel"_s, u"AArchiveUpdate"_s});
+}
+
+} // namespace
