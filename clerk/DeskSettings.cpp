@@ -79,22 +79,30 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
                        : store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
     const std::optional<QString> proxyPassword = store.read(secretKey(u"ProxyPass"_s));
     s.proxyPassword = proxyPassword.value_or(QString());
-    s.url = core::channel::withKeptCredentials(storedUrl,
-                                               store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
+    // The site's login beside the address (a file of an older version has
+    // none: the "user:pass" the secret store keeps whole serves).
+    const bool siteLoginInFile = m_settings.contains(kConnect, core::channel::kSiteLoginKey);
+    const core::channel::SiteAddress site = core::channel::siteAddressOf(
+        storedUrl,
+        siteLoginInFile ? std::optional(m_settings.read(kConnect, core::channel::kSiteLoginKey)) : std::nullopt,
+        store.read(sitePasswordKey()), store.read(keptWholeKey()).value_or(QString()));
+    s.url = site.url;
+    s.sitePasswordUnread = site.passwordUnread;
     s.proxy = storedProxy;
     s = withProxyApart(std::move(s), store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
     s.proxyPasswordUnread = !proxyPassword && s.proxyPassword.isEmpty() && core::channel::proxyWantsPassword(s);
-    keepTypedCredentialsApart(storedUrl, storedProxy, s);
+    keepTypedCredentialsApart(storedUrl, storedProxy, siteLoginInFile, s);
     return s;
 }
 
-bool DeskConnectionStore::saveAddress(const QString &key, const QString &secret, const QString &typed) const
+bool DeskConnectionStore::saveAddress(const QString &typed) const
 {
     const core::channel::AddressCredentials apart = core::channel::splitAddressCredentials(typed);
     // The secret store first: a file being mended holds the only copy of
     // the password until the keyring (or this run) has it.
-    const bool kept = keepSecret(secretKey(secret), apart.userInfo);
-    m_settings.write(kConnect, key, apart.address);
+    const bool kept = keepSitePassword(typed);
+    m_settings.write(kConnect, core::channel::kSiteLoginKey, core::channel::loginOf(apart.userInfo).user);
+    m_settings.write(kConnect, u"ShopUrl"_s, apart.address);
     return kept;
 }
 
@@ -111,7 +119,7 @@ bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings
 {
     core::channel::requireCertainAddress(settings.url);
     const core::channel::ConnectionSettings s = core::channel::proxyCredentialsApart(settings);
-    bool ok = saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, s.url);
+    bool ok = saveAddress(s.url);
     m_settings.write(kConnect, u"Login"_s, s.login);
     ok = saveProxy(s) && ok;
     m_settings.write(kConnect, u"EPort"_s, s.port);

@@ -38,10 +38,11 @@ private:
 // The part size of a RecordPerSession text (see recordPerSession()).
 int partSizeOf(const QString &text);
 
-// The order desk's connection: the address, the manager's login and the proxy
-// with its login in Vendclerk.ini [Connect] ("ShopUrl", "Login", "EProxy",
-// "EPort", "EPLogin"); the password and the proxy password (and a user name
-// and password typed into the address) in the secret store under
+// The order desk's connection: the address with the site's login, the
+// manager's login and the proxy with its login in Vendclerk.ini [Connect]
+// ("ShopUrl", "ShopUrlLogin", "Login", "EProxy", "EPort", "EPLogin"); the
+// password and the proxy password (and the site's password typed into the
+// address) in the secret store under
 // "5.4.0/Trader/<value>", with a copy of the proxy login (an older version's
 // file has it only there). A user name typed into the proxy's address is its
 // login, and its password the proxy's password. No file ever holds a password; a file
@@ -55,6 +56,7 @@ public:
     bool save(const core::channel::ConnectionSettings &settings) const override;
     QString passwordKey() const override { return secretKey(QStringLiteral("Password")); }
     QString proxyPasswordKey() const override { return secretKey(QStringLiteral("ProxyPass")); }
+    QString sitePasswordKey() const override { return secretKey(QStringLiteral("UrlPassword")); }
 
     // "5.4.0/Trader/Password" and its sisters.
     static QString secretKey(const QString &value);
@@ -63,7 +65,8 @@ public:
 
 private:
     // Into Vendclerk.ini; the credentials always go to the secret store.
-    bool saveAddress(const QString &key, const QString &secret, const QString &typed) const override;
+    bool saveAddress(const QString &typed) const override;
+    QString keptWholeKey() const override { return secretKey(QStringLiteral("UrlUserInfo")); }
     bool saveProxy(const core::channel::ConnectionSettings &apart) const override;
 
     DeskSettings m_settings;

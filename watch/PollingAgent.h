@@ -105,8 +105,8 @@ public:
     // The storefront or the proxy refused the password, or none was given
     // when asked for: both timers stop, no poll begins and none ends by
     // arming its timer again, so nothing asks again until the user says so.
-    // `cause` is the request's result word (core::channel::kWrongPassword,
-    // kPasswordMissing, kProxyRefused, kProxyPasswordMissing).
+    // `cause` is the request's result word (one for which
+    // core::channel::waitsForTheUser() holds).
     void holdPolls(const QString &cause);
     bool pollsHeld() const { return m_held; }
     // Why the polls are held; empty when they are not.

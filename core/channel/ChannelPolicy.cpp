@@ -4,6 +4,16 @@ using namespace Qt::StringLiterals;
 
 namespace core::channel {
 
+bool waitsForTheUser(const QString &errorCode)
+{
+    for (const QLatin1String code : {kWrongPassword, kPasswordMissing, kSiteRefused, kSitePasswordMissing,
+                                     kProxyRefused, kProxyPasswordMissing, kUncertainAddress}) {
+        if (errorCode == code)
+            return true;
+    }
+    return false;
+}
+
 QString logCaption()
 {
     return u"Журнал Интернет-соединений"_s;
@@ -26,6 +36,7 @@ ChannelPolicy ChannelPolicy::vendbase()
     p.noAnswerMessage = p.noAnswerAnswer;
     p.wrongPasswordMessage = u"Ошибка идентификации! Проверьте пароль."_s;
     p.stringFileName = u"TempZipFile.zip"_s;
+    p.connectionPlace = u"в окне \"Параметры подключения\""_s;
     return p;
 }
 
@@ -56,6 +67,8 @@ ChannelPolicy ChannelPolicy::vendcrawl()
     p.askToRepeat = false;
     p.trayWhenHidden = true;
     p.noAnswerMessage = u"Сервер не отвечает..."_s;
+    // Vendcrawl keeps the address in each price profile.
+    p.connectionPlace = u"в окне \"Настройки профайла\" (кнопка \"Редактировать\")"_s;
     return p;
 }
 
@@ -87,6 +100,18 @@ QString ChannelPolicy::failureMessage(const QString &errorCode, const QString &a
     if (errorCode == kProxyRefused)
         return u"Прокси-сервер не принял логин и пароль (ответ 407).\nПроверьте логин и пароль в группе "
                u"\"Прокси-авторизация\"."_s;
+    if (errorCode == kSiteRefused)
+        return u"Сайт магазина не принял логин и пароль (ответ 401).\nПроверьте логин и пароль в адресе "
+               u"интернет-магазина (http://логин:пароль@адрес/) "_s +
+               connectionPlace + u'.';
+    if (errorCode == kSitePasswordMissing)
+        return u"Пароль для входа на сайт магазина не введен, запрос не отправлен. Логин и пароль записываются в "
+               u"адресе интернет-магазина "_s +
+               connectionPlace + u'.';
+    if (errorCode == kUncertainAddress)
+        return u"Адрес интернет-магазина, сохраненный прежней версией программы, можно прочитать по-разному: "
+               u"неясно, где в нем кончается пароль. Запрос не отправлен.\nВведите адрес заново "_s +
+               connectionPlace + u" (символ \"@\" в пароле записывается как \"%40\")."_s;
     if (errorCode == kProxyPasswordMissing)
         return u"Пароль прокси-сервера не введен, запрос не отправлен. Пароль задается в группе "
                u"\"Прокси-авторизация\"."_s;

@@ -38,6 +38,17 @@ inline constexpr QLatin1String kProxyPasswordMissing{"ProxyPasswordMissing"};
 // A reply, or the entry of a result archive, larger than the channel holds in
 // memory (see kMaxReplyBytes). `Answer` says so with the limit.
 inline constexpr QLatin1String kReplyTooLarge{"ReplyTooLarge"};
+// The web server in front of the storefront's scripts refused the login and
+// password typed into the shop's address (HTTP 401): not a server that does
+// not answer, and repeating it changes nothing until they change.
+inline constexpr QLatin1String kSiteRefused{"SiteRefused"};
+// A request to an address with the site's login whose password could not be
+// read and was not given when asked for: nothing is sent.
+inline constexpr QLatin1String kSitePasswordMissing{"SitePasswordMissing"};
+// A request to an address that reads more than one way (an older file's,
+// see core::channel::addressSplitIsCertain): which host it goes to, and
+// which part of it is the password, cannot be told, so nothing is sent.
+inline constexpr QLatin1String kUncertainAddress{"UncertainAddress"};
 // A "ZIP_FILE" reply that could not be put where the user chose (or not even
 // received for want of disk space). `Answer` holds the reason.
 inline constexpr QLatin1String kFileNotSaved{"FileNotSaved"};
@@ -85,6 +96,8 @@ struct ChannelPolicy
     QString wrongPasswordMessage;
     // File name given to the zipped text data part ("string_file").
     QString stringFileName;
+    // Where the user sets the shop's address, as the failures about it say.
+    QString connectionPlace;
 
     // The program's side of the dialogue with the user. The channel has no
     // windows: the log window fills these with message boxes, a tray program
@@ -113,6 +126,12 @@ struct ChannelPolicy
     // reason for "ReplyTooLarge" and "FileNotSaved").
     QString failureMessage(const QString &errorCode, const QString &answer) const;
 };
+
+// Whether a failure comes again unchanged until the user gives or corrects a
+// password or the address: a password refused or not given (the
+// storefront's, the site's, the proxy's) or an address that reads more than
+// one way. A program's own retries stop at the first.
+bool waitsForTheUser(const QString &errorCode);
 
 // Caption of the request log window (the channel's boxes carry the caption
 // of the window that made the request).

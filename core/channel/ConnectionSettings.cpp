@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "core/base/ProgramIni.h"
+#include "core/channel/ChannelPolicy.h"
 #include "platform/Failure.h"
 #include "platform/SecretStore.h"
 
@@ -209,12 +210,29 @@ void requireCertainAddress(const QString &url)
         throw platform::Failure(uncertainAddressMessage());
 }
 
+namespace {
+
+// Where a proxy's host begins: after a scheme its connection supports, at
+// the very start; any other text before "://" is a login ("admin://s3cret@proxy").
+qsizetype proxyHostStartOf(QStringView proxy)
+{
+    for (const QStringView scheme : {u"http://", u"https://", u"socks4://", u"socks4a://", u"socks5://",
+                                     u"socks5h://"}) {
+        if (proxy.startsWith(scheme, Qt::CaseInsensitive))
+            return scheme.size();
+    }
+    return 0;
+}
+
+} // namespace
+
 AddressCredentials splitProxyCredentials(const QString &proxy)
 {
-    // The same scheme as the shop's address, only at the very start, so a
-    // "://" in the password is no scheme.
+    const qsizetype hostStart = proxyHostStartOf(proxy);
     const qsizetype at = proxy.lastIndexOf(u'@');
-    return splitAt(proxy, at < hostStartOf(proxy) ? -1 : at);
+    if (at < hostStart)
+        return {proxy, {}};
+    return {proxy.left(hostStart) + proxy.mid(at + 1), proxy.mid(hostStart, at - hostStart)};
 }
 
 QString joinAddressCredentials(const QString &address, const QString &userInfo)
@@ -235,6 +253,55 @@ QString withKeptCredentials(const QString &stored, const QString &kept)
     return holdsCredentials(stored) ? stored : joinAddressCredentials(stored, kept);
 }
 
+QString missingPasswordCode(const ConnectionSettings &settings)
+{
+    if (settings.passwordUnread)
+        return kPasswordMissing;
+    if (settings.sitePasswordUnread)
+        return kSitePasswordMissing;
+    if (settings.proxyPasswordUnread)
+        return kProxyPasswordMissing;
+    return {};
+}
+
+QString siteLoginOf(const QString &url)
+{
+    if (!addressSplitIsCertain(url))
+        return {};
+    return loginOf(splitAddressCredentials(url).userInfo).user;
+}
+
+QString withSiteLogin(const QString &address, const QString &login)
+{
+    return joinAddressCredentials(address, login);
+}
+
+QString sitePasswordInAddress(const QString &typed)
+{
+    QString written;
+    for (const QChar c : typed) {
+        if (QStringView(u"%@/?#").contains(c))
+            written += u'%' + QString::number(c.unicode(), 16).toUpper();
+        else
+            written += c;
+    }
+    return written;
+}
+
+bool lacksSitePassword(const QString &url)
+{
+    const AddressCredentials typed = splitAddressCredentials(url);
+    return !typed.userInfo.isEmpty() && !typed.userInfo.contains(u':') && addressSplitIsCertain(url);
+}
+
+QString withSitePassword(const QString &url, const QString &passwordInAddress)
+{
+    if (!lacksSitePassword(url))
+        return url;
+    const AddressCredentials typed = splitAddressCredentials(url);
+    return joinAddressCredentials(typed.address, typed.userInfo + u':' + passwordInAddress);
+}
+
 void ConnectionStore::forgetPassword() const
 {
     platform::secretStore().remove(passwordKey());
@@ -243,6 +310,44 @@ void ConnectionStore::forgetPassword() const
 void ConnectionStore::forgetProxyPassword() const
 {
     platform::secretStore().remove(proxyPasswordKey());
+}
+
+void ConnectionStore::forgetSitePassword() const
+{
+    platform::secretStore().remove(sitePasswordKey());
+}
+
+SiteAddress siteAddressOf(const QString &stored, const std::optional<QString> &fileLogin,
+                          const std::optional<QString> &password, const QString &keptWhole)
+{
+    if (holdsCredentials(stored) || !addressSplitIsCertain(stored))
+        return {stored, false};
+    if (!fileLogin)
+        return {withKeptCredentials(stored, keptWhole), false};
+    if (fileLogin->isEmpty())
+        return {stored, false};
+    if (!password)
+        return {withSiteLogin(stored, *fileLogin), true};
+    // A login typed without a password ("http://admin@host/") has an empty one.
+    return {joinAddressCredentials(stored, password->isEmpty() ? *fileLogin : *fileLogin + u':' + *password),
+            false};
+}
+
+platform::SecretAsker sitePasswordAsker(platform::SecretAsker ask)
+{
+    return [typedAsker = std::move(ask)](const platform::SecretQuestion &question) {
+        std::optional<QString> typed = typedAsker(question);
+        if (typed)
+            *typed = sitePasswordInAddress(*typed);
+        return typed;
+    };
+}
+
+bool ConnectionStore::keepSitePassword(const QString &typed) const
+{
+    const Login login = loginOf(splitAddressCredentials(typed).userInfo);
+    platform::secretStore().remove(keptWholeKey());
+    return keepSecret(sitePasswordKey(), login.password);
 }
 
 bool ConnectionStore::keepSecret(const QString &key, const QString &value)
@@ -268,7 +373,7 @@ ConnectionSettings ConnectionStore::withProxyApart(ConnectionSettings loaded, co
 }
 
 void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy,
-                                                const ConnectionSettings &loaded) const
+                                                bool siteLoginInFile, const ConnectionSettings &loaded) const
 {
     // Mended at load, not at the next save, which may never come. A file
     // that cannot be written (read-only, a full disk) keeps them until a
@@ -277,7 +382,9 @@ void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const 
     // could only move part of its password.
     try {
         if (holdsCredentials(storedUrl) && addressSplitIsCertain(storedUrl))
-            saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, storedUrl);
+            saveAddress(storedUrl);
+        else if (!siteLoginInFile && holdsCredentials(loaded.url) && addressSplitIsCertain(loaded.url))
+            saveAddress(loaded.url);
     } catch (const platform::Failure &) {
     }
     try {
@@ -303,6 +410,14 @@ void ShopConnectionStore::forgetProxyPassword() const
         platform::forgetForThisRun(proxyPasswordKey());
 }
 
+void ShopConnectionStore::forgetSitePassword() const
+{
+    if (m_savePassword)
+        platform::secretStore().remove(sitePasswordKey());
+    else
+        platform::forgetForThisRun(sitePasswordKey());
+}
+
 QString ShopConnectionStore::defaultShopUrl()
 {
     return u"http://www.example.com"_s;
@@ -326,8 +441,15 @@ ConnectionSettings ShopConnectionStore::load() const
     const bool loginInFile = ShopIniContains(m_shopDir, section, kProxyLoginKey);
     if (loginInFile)
         s.proxyLogin = ReadShopIni(m_shopDir, section, kProxyLoginKey);
+    // The site's login is in the file whether or not the shop keeps its
+    // passwords: a login is no password.
+    const bool siteLoginInFile = ShopIniContains(m_shopDir, section, kSiteLoginKey);
+    const std::optional<QString> siteLogin =
+        siteLoginInFile ? std::optional(ReadShopIni(m_shopDir, section, kSiteLoginKey)) : std::nullopt;
     std::optional<QString> proxyPassword;
+    std::optional<QString> sitePassword;
     QString keptProxyUserInfo;
+    QString keptUrlUserInfo;
     if (m_savePassword) {
         platform::SecretStore &store = platform::secretStore();
         const std::optional<QString> password = store.read(secretKey(u"Password"_s));
@@ -336,15 +458,21 @@ ConnectionSettings ShopConnectionStore::load() const
         if (!loginInFile)
             s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
         proxyPassword = store.read(secretKey(u"ProxyPass"_s));
-        s.url = withKeptCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
+        sitePassword = store.read(sitePasswordKey());
+        keptUrlUserInfo = store.read(keptWholeKey()).value_or(QString());
         keptProxyUserInfo = store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString());
     }
+    // A shop that keeps no passwords has none to read: the site's is asked
+    // for like one the keyring cannot give.
+    const SiteAddress site = siteAddressOf(storedUrl, siteLogin, sitePassword, keptUrlUserInfo);
+    s.url = site.url;
+    s.sitePasswordUnread = site.passwordUnread;
     // A shop that keeps no passwords has none to read: its proxy's is asked
     // for like one the keyring cannot give.
     s.proxyPassword = proxyPassword.value_or(QString());
     s = withProxyApart(std::move(s), keptProxyUserInfo);
     s.proxyPasswordUnread = !proxyPassword && s.proxyPassword.isEmpty() && proxyWantsPassword(s);
-    keepTypedCredentialsApart(storedUrl, storedProxy, s);
+    keepTypedCredentialsApart(storedUrl, storedProxy, siteLoginInFile, s);
     return s;
 }
 
@@ -353,13 +481,14 @@ QString ShopConnectionStore::shopAddress(const QString &shopDir)
     return addressWithoutCredentials(ReadShopIni(shopDir, u"Connect"_s, u"ShopUrl"_s, defaultShopUrl()));
 }
 
-bool ShopConnectionStore::saveAddress(const QString &key, const QString &secret, const QString &typed) const
+bool ShopConnectionStore::saveAddress(const QString &typed) const
 {
     const AddressCredentials apart = splitAddressCredentials(typed);
     // The secret store first: a file being mended holds the only copy of
     // the password until the keyring (or this run) has it.
-    const bool kept = !m_savePassword || keepSecret(secretKey(secret), apart.userInfo);
-    WriteShopIni(m_shopDir, u"Connect"_s, apart.address, key);
+    const bool kept = !m_savePassword || keepSitePassword(typed);
+    WriteShopIni(m_shopDir, u"Connect"_s, loginOf(apart.userInfo).user, kSiteLoginKey);
+    WriteShopIni(m_shopDir, u"Connect"_s, apart.address, u"ShopUrl"_s);
     return kept;
 }
 
@@ -376,7 +505,7 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
 {
     requireCertainAddress(settings.url);
     const ConnectionSettings s = proxyCredentialsApart(settings);
-    bool ok = saveAddress(u"ShopUrl"_s, u"UrlUserInfo"_s, s.url);
+    bool ok = saveAddress(s.url);
     ok = saveProxy(s) && ok;
     WriteShopIni(m_shopDir, u"Connect"_s, s.port, u"EPort"_s);
     if (!m_savePassword)
@@ -386,7 +515,7 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
 
 QStringList ShopConnectionStore::secretNames()
 {
-    return {u"Password"_s, u"ProxyLogin"_s, u"ProxyPass"_s, u"UrlUserInfo"_s, u"ProxyUserInfo"_s};
+    return {u"Password"_s, u"ProxyLogin"_s, u"ProxyPass"_s, u"UrlPassword"_s, u"UrlUserInfo"_s, u"ProxyUserInfo"_s};
 }
 
 void ShopConnectionStore::forgetSecrets() const

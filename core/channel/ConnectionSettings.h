@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SecretStore.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -26,7 +28,17 @@ struct ConnectionSettings
     // The same for the proxy's password, where a proxy with a login is set:
     // it must be asked for before a request goes through the proxy.
     bool proxyPasswordUnread = false;
+    // The same for the site's password: the address carries the site's login
+    // (kept in the file) but not its password, which must be asked for
+    // before a request goes to the site (see withSitePassword).
+    bool sitePasswordUnread = false;
 };
+
+// The result word of the first password the settings still want, in the
+// order they are asked for (the storefront's, the site's, the proxy's):
+// kPasswordMissing, kSitePasswordMissing, kProxyPasswordMissing; empty when
+// none is wanted.
+QString missingPasswordCode(const ConnectionSettings &settings);
 
 // What the HTTP client is given.
 struct ProxySettings
@@ -37,6 +49,53 @@ struct ProxySettings
     QString password;
     bool operator==(const ProxySettings &) const = default;
 };
+
+// The key of [Connect] in a program's settings file that keeps the user name
+// typed into the shop's address (the site's login, which a web server in
+// front of the storefront asks for) beside the address: as the proxy's
+// login, it is at hand at the next start also where no keyring runs, and only
+// the site's password is asked for then. A file of an older version has none;
+// the "user:pass" the secret store keeps for the address serves then.
+inline const QString kSiteLoginKey = QStringLiteral("ShopUrlLogin");
+// The user name typed into the shop's address, where it reads one way; else empty.
+QString siteLoginOf(const QString &url);
+// The address with the site's login alone put in front of its host (none:
+// the address as it is): what the settings give while the site's password
+// is not at hand.
+QString withSiteLogin(const QString &address, const QString &login);
+// The site's password as it stands in an address: "%" and the characters
+// that end a user name, a host or a password ("@", "/", "?", "#") written as
+// "%XX", so that the address it is put in reads one way and sends the
+// password typed. A password typed into the address is kept in this form as
+// typed; one typed apart (the password question) is brought to it.
+QString sitePasswordInAddress(const QString &typed);
+// Whether the address (read one way) carries the site's login without a
+// password: what it carries while the site's password is not at hand.
+bool lacksSitePassword(const QString &url);
+// The address of settings whose site's password was not at hand, with that
+// password (in its address form) put back beside the login; the address as
+// it is when it carries no login or already a password.
+QString withSitePassword(const QString &url, const QString &passwordInAddress);
+
+// The shop's address as a store loads it, from the file's address (`stored`)
+// and the site's login beside it (`fileLogin`; nothing in a file of an older
+// version), the site's password in the secret store (`password`, in its
+// address form; nothing when it cannot be read) and the "user:pass" an older
+// version kept there whole (`keptWhole`, which serves a file without the
+// login). A stored address that holds a user name itself (a file not yet
+// mended), or that reads more than one way, stands as it is. With the login
+// but no password, the address carries the login alone and passwordUnread
+// says that the password is to be asked for.
+struct SiteAddress
+{
+    QString url;
+    bool passwordUnread = false;
+};
+SiteAddress siteAddressOf(const QString &stored, const std::optional<QString> &fileLogin,
+                          const std::optional<QString> &password, const QString &keptWhole);
+// An asker of the site's password whose answer comes in its address form
+// (sitePasswordInAddress), as a password typed into the address is kept.
+platform::SecretAsker sitePasswordAsker(platform::SecretAsker ask);
 
 // The key of [Connect] in a program's settings file that keeps the proxy's
 // login beside the proxy's address: a login is no password, and kept there it
@@ -124,9 +183,12 @@ QString uncertainAddressMessage();
 // each store calls it before it writes anything.
 void requireCertainAddress(const QString &url);
 // A user name and password typed into the proxy's address. A proxy's address
-// is a host and maybe a scheme (only at the very start, as above), never a
-// path, so the last "@" ends them: the password may hold any character, "@"
-// and "://" included, and the address keeps nothing of it.
+// is a host and maybe a scheme its connection supports (http, https, socks4,
+// socks4a, socks5, socks5h; only at the very start), never a path, so the
+// last "@" ends them: the password may hold any character, "@" and "://"
+// included, and the address keeps nothing of it. Any other text before a
+// "://" is the user name ("admin://s3cret@proxy.example": "admin" and the
+// password "//s3cret").
 AddressCredentials splitProxyCredentials(const QString &proxy);
 // The user name and password of a "user:pass" text; no ":": a user name alone.
 struct Login
@@ -168,6 +230,9 @@ public:
     virtual QString passwordKey() const = 0;
     // The same for the proxy's password.
     virtual QString proxyPasswordKey() const = 0;
+    // The same for the site's password (typed into the address after the
+    // site's login), kept in its address form (sitePasswordInAddress).
+    virtual QString sitePasswordKey() const = 0;
     // The storefront refused the password: it is forgotten wherever it is
     // kept (the keyring and this run's memory), so that the next request asks
     // for it instead of sending it again.
@@ -175,18 +240,29 @@ public:
     // The proxy refused the login and password: its password is forgotten
     // the same way, so that the next request asks for it.
     virtual void forgetProxyPassword() const;
+    // The site refused the login and password typed into the address (a
+    // 401): its password is forgotten the same way, the login stays.
+    virtual void forgetSitePassword() const;
     // Whether the password is kept in the secret store at all; a store that
     // keeps none is not asked for it (the edit holds it for the run).
     virtual bool keepsPassword() const { return true; }
 
 protected:
     // Writes the shop's address to the settings file's [Connect] ("ShopUrl")
-    // without a user name and password typed into it, which go to the secret
-    // store under `secret` ("UrlUserInfo") where the store keeps its
-    // passwords. Throws platform::Failure when the file cannot be written;
-    // false when the secret store could not take them (they last for this
-    // run then).
-    virtual bool saveAddress(const QString &key, const QString &secret, const QString &typed) const = 0;
+    // without a user name and password typed into it: the user name goes
+    // beside it (kSiteLoginKey), the password to the secret store
+    // (sitePasswordKey(), as typed) where the store keeps its passwords, and
+    // the "user:pass" an older version kept there whole is dropped. Throws
+    // platform::Failure when the file cannot be written; false when the
+    // secret store could not take the password (it lasts for this run then).
+    virtual bool saveAddress(const QString &typed) const = 0;
+    // The secret store's key of the "user:pass" typed into the address that
+    // an older version kept whole (a file without kSiteLoginKey).
+    virtual QString keptWholeKey() const = 0;
+    // What saveAddress() keeps in the secret store of a typed address: the
+    // site's password, and the older whole "user:pass" dropped. False as
+    // keepSecret().
+    bool keepSitePassword(const QString &typed) const;
     // Writes the proxy of settings whose credentials are apart
     // (proxyCredentialsApart): its address and login to the file ("EProxy",
     // "EPLogin"), its password to the secret store where the store keeps its
@@ -195,10 +271,13 @@ protected:
     // load()'s mending of the two addresses as the file holds them: the
     // shop's address that holds a user name and password is written back
     // through saveAddress() (unless it reads more than one way, when it is
-    // left as it is), a proxy that holds them through saveProxy() with
-    // the settings loaded (`loaded`, its credentials apart). A file that holds
-    // none is not written; one that cannot be written is left as it is.
-    void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy,
+    // left as it is), and so is the address loaded (`loaded.url`) with the
+    // "user:pass" an older version kept whole in the secret store, where the
+    // file has no site's login yet (`siteLoginInFile`); a proxy that holds
+    // them through saveProxy() with the settings loaded (`loaded`, its
+    // credentials apart). A file that holds none is not written; one that
+    // cannot be written is left as it is.
+    void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy, bool siteLoginInFile,
                                    const ConnectionSettings &loaded) const;
     // Writes one value to the secret store (where none runs, this run's
     // memory keeps it). False only when it is not empty and the store could
@@ -218,12 +297,12 @@ protected:
     static ConnectionSettings withProxyApart(ConnectionSettings loaded, const QString &kept);
 };
 
-// Reading and writing the connection of a shop: the address and the proxy
-// with its login in the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy",
-// "EPort", "EPLogin"); the password, the proxy password and a user name and
-// password typed into the address in the secret store, and only when the shop
-// keeps its passwords (the proxy login too, as an older version's file has it
-// only there). A user name typed into the proxy's address is its login, and
+// Reading and writing the connection of a shop: the address with the site's
+// login and the proxy with its login in the shop's "Shop.ini" [Connect]
+// ("ShopUrl", "ShopUrlLogin", "EProxy", "EPort", "EPLogin"); the password, the
+// proxy password and the site's password typed into the address in the secret
+// store, and only when the shop keeps its passwords (the proxy login too, as
+// an older version's file has it only there). A user name typed into the proxy's address is its login, and
 // its password the proxy's password. No password is ever written to a file:
 // "ShopUrl" and "EProxy" hold the addresses without them.
 //
@@ -249,7 +328,10 @@ public:
     // hand (not read, or the shop keeps none) gets proxyPasswordUnread.
     // An address or proxy that Shop.ini holds with a user name and password
     // is mended as ConnectionStore says; a shop that keeps no passwords keeps
-    // them nowhere, as save() does: the settings given carry them for this run.
+    // the passwords nowhere, as save() does: the settings given carry them
+    // for this run. The site's login is in the file; where its password is
+    // not at hand (not read, the shop keeps none and it was not asked for in
+    // this run) the address carries the login alone and sitePasswordUnread is set.
     ConnectionSettings load() const override;
 
     // Writes Shop.ini (platform::Failure when that fails). Returns false when the
@@ -257,10 +339,12 @@ public:
     bool save(const ConnectionSettings &settings) const override;
     QString passwordKey() const override { return secretKey(QStringLiteral("Password")); }
     QString proxyPasswordKey() const override { return secretKey(QStringLiteral("ProxyPass")); }
+    QString sitePasswordKey() const override { return secretKey(QStringLiteral("UrlPassword")); }
     // A shop that keeps no passwords leaves what the keyring holds from
     // earlier as it is: only this run's copy goes.
     void forgetPassword() const override;
     void forgetProxyPassword() const override;
+    void forgetSitePassword() const override;
     bool keepsPassword() const override { return m_savePassword; }
 
     // The secret store's key of one value of this shop, such as
@@ -280,9 +364,10 @@ public:
     static QString shopAddress(const QString &shopDir);
 
 private:
-    // Into Shop.ini; the credentials go to the secret store only when the
-    // shop keeps its passwords.
-    bool saveAddress(const QString &key, const QString &secret, const QString &typed) const override;
+    // Into Shop.ini; the site's password goes to the secret store only when
+    // the shop keeps its passwords.
+    bool saveAddress(const QString &typed) const override;
+    QString keptWholeKey() const override { return secretKey(QStringLiteral("UrlUserInfo")); }
     bool saveProxy(const ConnectionSettings &apart) const override;
 
     int m_shopId = 0;

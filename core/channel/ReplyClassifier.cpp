@@ -46,11 +46,11 @@ ClassifiedReply noAnswerReply(const ChannelPolicy &policy, const QString &reason
 
 ClassifiedReply statusReply(int status, const ChannelPolicy &policy, const QString &reason)
 {
-    if (status != 407)
+    if (status != 407 && status != 401)
         return noAnswerReply(policy, reason);
     ClassifiedReply r;
-    r.errorCode = kProxyRefused;
-    r.answer = policy.failureMessage(kProxyRefused, {});
+    r.errorCode = status == 407 ? QString(kProxyRefused) : QString(kSiteRefused);
+    r.answer = policy.failureMessage(r.errorCode, {});
     r.logText = withReason(QString(), reason);
     return r;
 }

@@ -44,7 +44,8 @@ ClassifiedReply noAnswerReply(const ChannelPolicy &policy, const QString &reason
 
 // The outcome of a reply whose HTTP status is outside 2xx (`status` 0 when
 // none came): a proxy's 407 is its refusal of the login and password
-// (kProxyRefused); any other status is no answer. `reason` goes into the log
+// (kProxyRefused), a 401 the site's refusal of those typed into the shop's
+// address (kSiteRefused); any other status is no answer. `reason` goes into the log
 // text.
 ClassifiedReply statusReply(int status, const ChannelPolicy &policy, const QString &reason);
 

@@ -83,6 +83,11 @@ void RequestChannel::setProxyPasswordRefused(std::function<void()> forget)
     m_proxyPasswordRefused = std::move(forget);
 }
 
+void RequestChannel::setSitePasswordRefused(std::function<void()> forget)
+{
+    m_sitePasswordRefused = std::move(forget);
+}
+
 ConnectionSettings RequestChannel::connection() const
 {
     return m_connection ? m_connection() : ConnectionSettings{};
@@ -97,15 +102,16 @@ void RequestChannel::applyProxy(const ConnectionSettings &settings)
 
 QString RequestChannel::passwordsAtHand()
 {
-    const ConnectionSettings before = connection();
-    if ((before.passwordUnread || (m_proxyPasswordPending && before.proxyPasswordUnread)) && m_passwordPrompt)
+    // The proxy's password counts only while the proxy in use waits for it.
+    const auto wanted = [this](const ConnectionSettings &s) {
+        return s.passwordUnread || s.sitePasswordUnread || (m_proxyPasswordPending && s.proxyPasswordUnread);
+    };
+    if (wanted(connection()) && m_passwordPrompt)
         m_passwordPrompt();
     const ConnectionSettings now = connection();
-    if (now.passwordUnread)
-        return kPasswordMissing;
+    if (wanted(now))
+        return missingPasswordCode(now);
     if (m_proxyPasswordPending) {
-        if (now.proxyPasswordUnread)
-            return kProxyPasswordMissing;
         // Only the password: the proxy in use stays the one applied last.
         ProxySettings proxy = m_http->proxy();
         proxy.password = proxyOf(now).password;
@@ -215,10 +221,15 @@ Reply RequestChannel::send(const Request &request)
     m_busy = true;
     const auto idle = qScopeGuard([this] { m_busy = false; });
 
+    // Nothing goes to an address that reads more than one way (an older
+    // file's): its host, and which part of it is a password, cannot be told.
     // A password that could not be read is asked for once, before anything
     // goes out; while the question is open the channel counts as busy.
-    if (const QString missing = passwordsAtHand(); !missing.isEmpty()) {
-        Reply refused{missing, m_policy.failureMessage(missing, {}), {}, {}};
+    QString refusal = addressSplitIsCertain(connection().url) ? QString() : QString(kUncertainAddress);
+    if (refusal.isEmpty())
+        refusal = passwordsAtHand();
+    if (!refusal.isEmpty()) {
+        Reply refused{refusal, m_policy.failureMessage(refusal, {}), {}, {}};
         if (!request.silent) {
             emit failureReported(refused.errorCode, refused.answer);
             notify(refused.answer);
@@ -238,6 +249,8 @@ Reply RequestChannel::send(const Request &request)
             recordLock(address, request.scriptPath, locking);
         if (reply.errorCode == kWrongPassword && m_passwordRefused)
             m_passwordRefused();
+        if (reply.errorCode == kSiteRefused && m_sitePasswordRefused)
+            m_sitePasswordRefused();
         if (reply.errorCode == kProxyRefused && m_proxyPasswordRefused) {
             m_proxyPasswordRefused();
             m_proxyPasswordPending = true;

@@ -104,11 +104,13 @@ public:
     void setConnectionSource(std::function<ConnectionSettings()> source);
     ConnectionSettings connection() const;
     // Asked before a request whose connection says its password could not be
-    // read (passwordUnread), or the proxy's password where the proxy in use
-    // was applied without it (proxyPasswordUnread): true when the passwords
-    // are now at hand. Without a prompt, or when one is still missing after
-    // it, the request is refused with kPasswordMissing (kProxyPasswordMissing)
-    // and nothing is sent. A proxy password given so goes to the proxy in
+    // read (passwordUnread), nor the site's (sitePasswordUnread), or the
+    // proxy's password where the proxy in use was applied without it
+    // (proxyPasswordUnread): true when the passwords are now at hand. Without
+    // a prompt, or when one is still missing after it, the request is refused
+    // with kPasswordMissing (kSitePasswordMissing, kProxyPasswordMissing) and
+    // nothing is sent. A request to an address that reads more than one way
+    // (addressSplitIsCertain) is refused before that with kUncertainAddress. A proxy password given so goes to the proxy in
     // use at once, so it is asked once, not at every request.
     void setPasswordPrompt(std::function<bool()> prompt);
     // Called when the storefront refused the password ("WrongPassword"),
@@ -122,6 +124,12 @@ public:
     // refusal leaves the password as it is: the user corrects it where the
     // failure's message says.
     void setProxyPasswordRefused(std::function<void()> forget);
+    // Called when the site refused the login and password typed into the
+    // shop's address (kSiteRefused, a 401), before the failure is shown: a
+    // connection that sets it forgets the site's password, so that the next
+    // request asks for it (sitePasswordUnread) instead of being refused the
+    // same way.
+    void setSitePasswordRefused(std::function<void()> forget);
     // Sets the HTTP client's proxy (basic authentication) from these settings.
     // With proxyPasswordUnread the proxy waits for its password: the next
     // request asks for it first (see setPasswordPrompt).
@@ -177,6 +185,7 @@ private:
     std::function<bool()> m_passwordPrompt;
     std::function<void()> m_passwordRefused;
     std::function<void()> m_proxyPasswordRefused;
+    std::function<void()> m_sitePasswordRefused;
     // The proxy in use was applied without its password, or refused it.
     bool m_proxyPasswordPending = false;
     std::function<bool()> m_trafficWanted;

@@ -32,9 +32,13 @@ QString secretName(const QString &key, const char *which)
     return u"Vendcrawl/"_s + key + u'/' + QString::fromLatin1(which);
 }
 
-// A user name and password typed into the shop's address; and what an
-// earlier version kept of those typed into the proxy's, which now go to the
+// The site's password typed into the shop's address, whose user name (the
+// site's login) the file keeps beside the address ("urllogin"); what an
+// earlier version kept whole of a user name and password typed into the
+// shop's address; and of those typed into the proxy's, which now go to the
 // proxy's login ("plogin") and password ("ppass").
+constexpr const char *kSitePassword = "urlpass";
+constexpr const char *kSiteLogin = "urllogin";
 constexpr const char *kAddressSecret = "urlinfo";
 constexpr const char *kProxySecret = "proxyinfo";
 
@@ -69,6 +73,15 @@ bool holdsPlainSecrets(const pugi::xml_node &profile)
 {
     return profile.attribute("password") || profile.attribute("ppass") || urlHoldsCredentials(profile) ||
            proxyHoldsCredentials(profile);
+}
+
+// The site's login the file keeps beside the address; nothing in a profile
+// of an older version, which kept it whole with the password.
+std::optional<QString> siteLoginOf(const pugi::xml_node &profile)
+{
+    if (!profile.attribute(kSiteLogin))
+        return std::nullopt;
+    return platform::Xml::attributeText(profile, kSiteLogin);
 }
 
 // A proxy with a login, which needs its password.
@@ -249,8 +262,11 @@ QString ProfileBook::secret(const pugi::xml_node &profile, const char *which) co
 
 QString ProfileBook::address(const pugi::xml_node &profile) const
 {
-    return core::channel::withKeptCredentials(platform::Xml::attributeText(profile, "url"),
-                                              secret(profile, kAddressSecret));
+    const std::optional<QString> password =
+        sitePasswordUnread(profile) ? std::nullopt : std::optional(secret(profile, kSitePassword));
+    return core::channel::siteAddressOf(platform::Xml::attributeText(profile, "url"), siteLoginOf(profile),
+                                        password, secret(profile, kAddressSecret))
+        .url;
 }
 
 QString ProfileBook::proxy(const pugi::xml_node &profile) const
@@ -259,6 +275,20 @@ QString ProfileBook::proxy(const pugi::xml_node &profile) const
     if (stored.contains(u'@'))
         return stored;
     return core::channel::joinAddressCredentials(stored, secret(profile, kProxySecret));
+}
+
+core::channel::ConnectionSettings ProfileBook::connection(const pugi::xml_node &profile) const
+{
+    core::channel::ConnectionSettings s;
+    s.url = address(profile);
+    s.password = secret(profile, "password");
+    s.proxy = proxy(profile);
+    s.port = platform::Xml::attributeText(profile, "port");
+    s.proxyLogin = platform::Xml::attributeText(profile, "plogin");
+    s.proxyPassword = secret(profile, "ppass");
+    s.proxyPasswordUnread = proxyPasswordUnread(profile);
+    s.sitePasswordUnread = sitePasswordUnread(profile);
+    return s;
 }
 
 bool ProfileBook::secretUnread(const pugi::xml_node &profile, const char *which,
@@ -285,17 +315,26 @@ bool ProfileBook::proxyPasswordUnread(const pugi::xml_node &profile) const
     return proxyWantsPassword(profile) && secretUnread(profile, "ppass", m_proxyRefused);
 }
 
+bool ProfileBook::sitePasswordUnread(const pugi::xml_node &profile) const
+{
+    // An address not yet mended carries its own.
+    const QString url = platform::Xml::attributeText(profile, "url");
+    return !siteLoginOf(profile).value_or(QString()).isEmpty() && !core::channel::holdsCredentials(url) &&
+           core::channel::addressSplitIsCertain(url) && secretUnread(profile, kSitePassword, m_siteRefused);
+}
+
 bool ProfileBook::passwordRefused(const pugi::xml_node &profile) const
 {
     const QString key = keyOf(profile, false);
-    return !key.isEmpty() && (m_refused.contains(key) || m_proxyRefused.contains(key));
+    return !key.isEmpty() &&
+           (m_refused.contains(key) || m_proxyRefused.contains(key) || m_siteRefused.contains(key));
 }
 
 QStringList ProfileBook::profilesWithUnreadPassword() const
 {
     QStringList names;
     for (const pugi::xml_node &profile : root().children("Profile")) {
-        if (passwordUnread(profile) || proxyPasswordUnread(profile))
+        if (passwordUnread(profile) || sitePasswordUnread(profile) || proxyPasswordUnread(profile))
             names.append(platform::Xml::attributeText(profile, "name"));
     }
     return names;
@@ -341,6 +380,21 @@ std::optional<QString> ProfileBook::askProxyPassword(const pugi::xml_node &profi
         ask);
 }
 
+std::optional<QString> ProfileBook::askSitePassword(const pugi::xml_node &profile,
+                                                    const platform::SecretAsker &ask) const
+{
+    if (!sitePasswordUnread(profile))
+        return secret(profile, kSitePassword);
+    // Kept in its form in the address, as one typed there is.
+    return askSecret(profile, kSitePassword, m_siteRefused,
+                     u"Профайл \"%1\", сайт %2, логин \"%3\""_s.arg(
+                         platform::Xml::attributeText(profile, "name"),
+                         platform::Xml::attributeText(profile, "url"), siteLoginOf(profile).value_or(QString())),
+                     u"Пароль для входа на сайт магазина (логин и пароль записываются в адресе магазина в окне "
+                     u"\"Настройки профайла\", кнопка \"Редактировать\")."_s,
+                     core::channel::sitePasswordAsker(ask));
+}
+
 void ProfileBook::forgetSecret(pugi::xml_node profile, const char *which, QSet<QString> &refused)
 {
     // A plain value of an older store is dropped too; the key keeps the
@@ -362,13 +416,29 @@ void ProfileBook::forgetPassword(pugi::xml_node profile)
     forgetSecret(profile, "password", m_refused);
 }
 
-bool ProfileBook::keepUrlApart(pugi::xml_node profile)
+void ProfileBook::forgetSitePassword(pugi::xml_node profile)
 {
-    const core::channel::AddressCredentials typed =
-        core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "url"));
-    if (!typed.userInfo.isEmpty())
-        platform::Xml::setAttribute(profile, "url", typed.address);
-    return keepSecret(keyOf(profile, true), kAddressSecret, typed.userInfo);
+    if (!siteLoginOf(profile).value_or(QString()).isEmpty())
+        forgetSecret(profile, kSitePassword, m_siteRefused);
+}
+
+bool ProfileBook::siteLoginKeptWhole(const pugi::xml_node &profile) const
+{
+    return !profile.attribute(kSiteLogin) && !secret(profile, kAddressSecret).isEmpty();
+}
+
+bool ProfileBook::keepUrlApart(pugi::xml_node profile, const QString &url)
+{
+    const core::channel::AddressCredentials typed = core::channel::splitAddressCredentials(url);
+    const QString key = keyOf(profile, true);
+    platform::Xml::setAttribute(profile, "url", typed.address);
+    platform::Xml::setAttribute(profile, kSiteLogin, core::channel::loginOf(typed.userInfo).user);
+    platform::secretStore().remove(secretName(key, kAddressSecret));
+    m_siteRefused.remove(key);
+    // Kept even empty (a login typed without a password): this run has it at
+    // hand then, as a store of a program's settings keeps it.
+    const QString password = core::channel::loginOf(typed.userInfo).password;
+    return platform::secretStore().write(secretName(key, kSitePassword), password) || password.isEmpty();
 }
 
 QString ProfileBook::takeProxyApart(pugi::xml_node profile, const QString &ppass)
@@ -395,7 +465,7 @@ bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, co
     // A login and password typed into the proxy's address go with the proxy's own.
     kept = keepSecret(key, "ppass", takeProxyApart(profile, ppass)) && kept;
     // The shop's address keeps no user name or password: they go with the others.
-    return keepUrlApart(profile) && kept;
+    return keepUrlApart(profile, platform::Xml::attributeText(profile, "url")) && kept;
 }
 
 bool ProfileBook::keepPlainApart(pugi::xml_node profile)
@@ -416,8 +486,9 @@ bool ProfileBook::keepPlainApart(pugi::xml_node profile)
         if (const QString typed = takeProxyApart(profile, ppass); typed != ppass)
             kept = keepSecret(key, "ppass", typed) && kept;
     }
-    if (urlHoldsCredentials(profile))
-        kept = keepUrlApart(profile) && kept;
+    // An older profile's login and password kept whole go apart as typed ones.
+    if (urlHoldsCredentials(profile) || siteLoginKeptWhole(profile))
+        kept = keepUrlApart(profile, address(profile)) && kept;
     return kept;
 }
 
@@ -426,7 +497,7 @@ bool ProfileBook::mendPlainSecrets()
     bool mended = false;
     bool kept = true;
     for (pugi::xml_node profile : root().children("Profile")) {
-        if (holdsPlainSecrets(profile)) {
+        if (holdsPlainSecrets(profile) || siteLoginKeptWhole(profile)) {
             kept = keepPlainApart(profile) && kept;
             mended = true;
         }
@@ -447,7 +518,7 @@ void ProfileBook::forgetSecrets(const pugi::xml_node &profile)
     const QString key = keyOf(profile, false);
     if (key.isEmpty())
         return;
-    for (const char *which : {"password", "ppass", kAddressSecret, kProxySecret})
+    for (const char *which : {"password", "ppass", kSitePassword, kAddressSecret, kProxySecret})
         platform::secretStore().remove(secretName(key, which));
 }
 
@@ -455,7 +526,7 @@ bool ProfileBook::migratePlainSecrets()
 {
     bool allKept = true;
     for (pugi::xml_node profile : root().children("Profile")) {
-        if (holdsPlainSecrets(profile))
+        if (holdsPlainSecrets(profile) || siteLoginKeptWhole(profile))
             allKept = keepPlainApart(profile) && allKept;
     }
     return allKept;

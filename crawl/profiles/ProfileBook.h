@@ -16,17 +16,19 @@
 //
 // The proxy's login ("plogin") is kept in the file beside the proxy's address;
 // a user name typed into the proxy's address ("user:pass@proxy") becomes that
-// login, and its password the proxy password. The storefront password
-// ("password"), the proxy password ("ppass") and a user name and password
-// typed into the shop's address ("http://user:pass@host") are never written
-// to the file: they live in the keyring under a random key kept in the
-// profile ("keyring"), and the file keeps the addresses without them. A store
+// login, and its password the proxy password. So is the site's login (the
+// user name typed into the shop's address, "http://user:pass@host") beside
+// the shop's address ("urllogin"). The storefront password ("password"), the
+// proxy password ("ppass") and the site's password are never written to the
+// file: they live in the keyring under a random key kept in the profile
+// ("keyring"), and the file keeps the addresses without them. A store
 // that holds any of them in plain text (an older version's, or one edited by
 // hand) is mended when it is opened: they move where a save puts them and the
 // store is rewritten at once (a store that cannot be written keeps them until
 // a later start). Where no keyring runs they last for the program's run
 // (platform::secretStore()). The file is the owner's alone.
 
+#include "core/channel/ConnectionSettings.h"
 #include "crawl/profiles/PriceProfile.h"
 #include "exchange/common/ProfileStore.h"
 #include "platform/SecretStore.h"
@@ -82,10 +84,14 @@ public:
 
     // The two secrets of a profile ("password", "ppass").
     QString secret(const pugi::xml_node &profile, const char *which) const;
-    // The shop's address with a user name and password typed into it put back.
+    // The shop's address with the site's login and password typed into it
+    // put back (the login alone while the password cannot be read, see
+    // sitePasswordUnread).
     QString address(const pugi::xml_node &profile) const;
     // The proxy's address ("proxy") the same way.
     QString proxy(const pugi::xml_node &profile) const;
+    // The profile's connection as the channel reads it at every request.
+    core::channel::ConnectionSettings connection(const pugi::xml_node &profile) const;
     // Keeps both secrets, and those typed into the addresses (taken out of
     // "url" and "proxy": see takeProxyApart). False when the keyring cannot
     // take them: they are then kept for this run of the program only, and
@@ -108,8 +114,16 @@ public:
     // forgotten as forgetPassword() forgets the storefront's, and asked for
     // by the next run. A profile without a proxy login has none to forget.
     void forgetProxyPassword(pugi::xml_node profile);
-    // The storefront refused the profile's password, or the proxy its login,
-    // and the password was not given again since.
+    // The same for the site's password, where the profile keeps the site's
+    // login beside the address: not readable where no keyring runs, or the
+    // site refused it (a 401).
+    bool sitePasswordUnread(const pugi::xml_node &profile) const;
+    // The site refused the login and password: the site's password is
+    // forgotten as forgetPassword() forgets the storefront's, and asked for
+    // by the next run; the login stays.
+    void forgetSitePassword(pugi::xml_node profile);
+    // The storefront refused the profile's password, or the site or the
+    // proxy its login, and the password was not given again since.
     bool passwordRefused(const pugi::xml_node &profile) const;
     // The names of the profiles with a password that cannot be read (the
     // storefront's or the proxy's), in list order.
@@ -120,6 +134,8 @@ public:
     // The same for the proxy's password.
     std::optional<QString> askProxyPassword(const pugi::xml_node &profile,
                                             const platform::SecretAsker &ask) const;
+    // The same for the site's password, in its form in the address.
+    std::optional<QString> askSitePassword(const pugi::xml_node &profile, const platform::SecretAsker &ask) const;
 
     // The message for a keyring that cannot keep the passwords.
     static QString noKeyringMessage();
@@ -139,10 +155,14 @@ private:
                                      const QString &whose, const QString &purpose,
                                      const platform::SecretAsker &ask) const;
     void forgetSecret(pugi::xml_node profile, const char *which, QSet<QString> &refused);
-    // Takes a user name and password typed into the shop's address ("url")
-    // out of it into their secret (removed when there are none). False when
-    // the keyring could not take them.
-    bool keepUrlApart(pugi::xml_node profile);
+    // Takes the user name and password typed into the shop's address `url`
+    // out of it: the address alone into "url", the user name into the site's
+    // login, the password into its secret (what an older version kept whole
+    // removed). False when the keyring could not take the password.
+    bool keepUrlApart(pugi::xml_node profile, const QString &url);
+    // An older version's profile: no site's login in the file, and the
+    // login and password kept whole in the keyring.
+    bool siteLoginKeptWhole(const pugi::xml_node &profile) const;
     // Takes a user name and password typed into the proxy's address out of
     // it: the user name becomes the proxy's login where "plogin" is empty,
     // and the password is given back in place of an empty `ppass` (else
@@ -160,9 +180,10 @@ private:
     exchange::ProfileStore m_store;
     int m_current = 0;
     // The keyring keys of the profiles whose password was refused and not
-    // given again; and of those whose proxy refused its login.
+    // given again; and of those whose proxy or site refused its login.
     mutable QSet<QString> m_refused;
     mutable QSet<QString> m_proxyRefused;
+    mutable QSet<QString> m_siteRefused;
 };
 
 } // namespace crawl

@@ -122,21 +122,13 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, QWidget *par
     channel.setConnectionSource([this] {
         // Read at every request: an address or password changed in the editor
         // is used by the next request.
-        core::channel::ConnectionSettings s;
-        const pugi::xml_node profile = m_book.current();
-        s.url = m_book.address(profile);
-        s.password = m_book.secret(profile, "password");
-        s.proxy = m_book.proxy(profile);
-        s.port = platform::Xml::attributeText(profile, "port");
-        s.proxyLogin = platform::Xml::attributeText(profile, "plogin");
-        s.proxyPassword = m_book.secret(profile, "ppass");
-        s.proxyPasswordUnread = m_book.proxyPasswordUnread(profile);
-        return s;
+        return m_book.connection(m_book.current());
     });
     // A password the storefront refused is asked for again, never sent again;
     // so is the proxy's after the proxy refused the login.
     channel.setPasswordRefused([this] { m_book.forgetPassword(m_book.current()); });
     channel.setProxyPasswordRefused([this] { m_book.forgetProxyPassword(m_book.current()); });
+    channel.setSitePasswordRefused([this] { m_book.forgetSitePassword(m_book.current()); });
     // A failed request is told in a box titled as the request log while the
     // window shows, not as the window (whose caption names the profile), and
     // in a balloon while it is hidden.
@@ -173,6 +165,7 @@ TFMain::~TFMain()
     channel.setConnectionSource({});
     channel.setPasswordRefused({});
     channel.setProxyPasswordRefused({});
+    channel.setSitePasswordRefused({});
 }
 
 core::TFLogView *TFMain::logView() const
@@ -601,6 +594,12 @@ void TFMain::AStartUpdateExecute()
     if (!m_book.askPassword(m_book.current(), platform::passwordAsker(this))) {
         addLog(u"Обновление не запущено: не введен пароль профайла \"%1\". Пароль задается кнопкой "
                u"\"Редактировать\"."_s.arg(name));
+        m_agent->failRun();
+        return;
+    }
+    if (!m_book.askSitePassword(m_book.current(), platform::passwordAsker(this))) {
+        addLog(u"Обновление не запущено: не введен пароль для входа на сайт магазина профайла \"%1\". Логин и "
+               u"пароль записываются в адресе магазина кнопкой \"Редактировать\"."_s.arg(name));
         m_agent->failRun();
         return;
     }

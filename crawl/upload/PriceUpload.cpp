@@ -334,14 +334,12 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
             accepted = reply.ok();
             // A refused password is not tried again: the channel has just
             // forgotten it, so a second try would go out without it; the
-            // next run asks for it first. The same for the proxy's. Nor is a
-            // request that went nowhere for want of a password: a second try
+            // next run asks for it first. The same for the site's and the
+            // proxy's. Nor is a request that went nowhere for want of a
+            // password or for an address that reads two ways: a second try
             // would only raise the same box again the moment the first was
             // answered.
-            if (reply.errorCode == core::channel::kWrongPassword ||
-                reply.errorCode == core::channel::kProxyRefused ||
-                reply.errorCode == core::channel::kPasswordMissing ||
-                reply.errorCode == core::channel::kProxyPasswordMissing)
+            if (core::channel::waitsForTheUser(reply.errorCode))
                 break;
         }
         if (!accepted) {

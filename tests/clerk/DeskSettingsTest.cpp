@@ -180,8 +180,13 @@ channeltest::OldFileStore vendclerkIni()
     store.proxyLogin = [](const QString &file) {
         return clerk::DeskSettings(file).read(u"Connect"_s, core::channel::kProxyLoginKey);
     };
-    store.withoutProxyLogin = [](const QByteArray &bytes) {
-        return QString::fromUtf8(bytes).remove(QRegularExpression(u"EPLogin=[^\r\n]*\r?\n"_s)).toUtf8();
+    store.siteLogin = [](const QString &file) {
+        return clerk::DeskSettings(file).read(u"Connect"_s, core::channel::kSiteLoginKey);
+    };
+    store.withoutLogins = [](const QByteArray &bytes) {
+        return QString::fromUtf8(bytes)
+            .remove(QRegularExpression(u"(EPLogin|ShopUrlLogin)=[^\r\n]*\r?\n"_s))
+            .toUtf8();
     };
     return store;
 }

@@ -138,9 +138,9 @@ TEST_F(ProfileBookTest, PasswordsLiveInTheKeyringNeverInTheFile)
     EXPECT_FALSE(platform::secretStore().read(u"Vendcrawl/"_s + key + u"/password"_s).has_value());
 }
 
-// A user name and password typed into the shop's address go to the keyring
-// as the other passwords do; the file keeps the address without them and is
-// the owner's alone.
+// A password typed into the shop's address goes to the keyring as the other
+// passwords do; the file keeps the address without it, the site's login
+// beside it, and is the owner's alone.
 TEST_F(ProfileBookTest, CredentialsInTheAddressLiveInTheKeyringAndTheFileIsTheOwnersAlone)
 {
     testsupport::writeFile(path, "<Profiles><Profile name=\"A\" url=\"http://shopuser:Pa55@shop.example/\"/>"
@@ -153,8 +153,8 @@ TEST_F(ProfileBookTest, CredentialsInTheAddressLiveInTheKeyringAndTheFileIsTheOw
     book.save();
     const QByteArray written = testsupport::readFile(path);
     EXPECT_FALSE(written.contains("Pa55")) << written.toStdString();
-    EXPECT_FALSE(written.contains("shopuser"));
-    EXPECT_TRUE(written.contains("url=\"http://shop.example/\""));
+    EXPECT_TRUE(written.contains("url=\"http://shop.example/\"")) << written.toStdString();
+    EXPECT_TRUE(written.contains(" urllogin=\"shopuser\""));
     EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::Permissions());
@@ -442,20 +442,20 @@ channeltest::OldFileStore priceProfiles()
     store.load = [](const QString &folder) {
         crawl::ProfileBook book;
         book.open(QDir(folder).filePath(u"PriceProfiles.xml"_s));
-        core::channel::ConnectionSettings s;
-        s.url = book.address(book.current());
-        s.proxy = book.proxy(book.current());
-        s.proxyLogin = platform::Xml::attributeText(book.current(), "plogin");
-        s.proxyPassword = book.secret(book.current(), "ppass");
-        return s;
+        return book.connection(book.current());
     };
     store.proxyLogin = [](const QString &file) {
         const QRegularExpressionMatch login =
             QRegularExpression(u" plogin=\"([^\"]*)\""_s).match(QString::fromUtf8(testsupport::readFile(file)));
         return login.captured(1);
     };
-    store.withoutProxyLogin = [](const QByteArray &bytes) {
-        return QString::fromUtf8(bytes).remove(QRegularExpression(u" plogin=\"[^\"]*\""_s)).toUtf8();
+    store.siteLogin = [](const QString &file) {
+        const QRegularExpressionMatch login =
+            QRegularExpression(u" urllogin=\"([^\"]*)\""_s).match(QString::fromUtf8(testsupport::readFile(file)));
+        return login.captured(1);
+    };
+    store.withoutLogins = [](const QByteArray &bytes) {
+        return QString::fromUtf8(bytes).remove(QRegularExpression(u" (plogin|urllogin)=\"[^\"]*\""_s)).toUtf8();
     };
     // The profile that kept nothing in the keyring before gets its key there.
     store.comparable = [](const QByteArray &bytes) {

@@ -322,18 +322,37 @@ const std::string &StandInServer::certificatePem() const
     return m_tls ? m_tls->identity.pem : none;
 }
 
+namespace {
+
+std::string basicCredentials(const std::string &user, const std::string &password)
+{
+    const std::string pair = user + ":" + password;
+    return "Basic " + QByteArray(pair.data(), static_cast<qsizetype>(pair.size())).toBase64().toStdString();
+}
+
+} // namespace
+
 bool StandInServer::proxyAllowed(const httplib::Request &req, httplib::Response &res) const
 {
     if (m_options.proxyUser.empty())
         return true;
-    const std::string pair = m_options.proxyUser + ":" + m_options.proxyPassword;
-    const std::string expected =
-        "Basic " + QByteArray(pair.data(), static_cast<qsizetype>(pair.size())).toBase64().toStdString();
-    if (req.get_header_value("Proxy-Authorization") == expected)
+    if (req.get_header_value("Proxy-Authorization") == basicCredentials(m_options.proxyUser, m_options.proxyPassword))
         return true;
     res.status = 407;
     res.set_header("Proxy-Authenticate", "Basic realm=\"standin\"");
     res.set_content("proxy authentication required", "text/plain");
+    return false;
+}
+
+bool StandInServer::siteAllowed(const httplib::Request &req, httplib::Response &res) const
+{
+    if (m_options.siteUser.empty())
+        return true;
+    if (req.get_header_value("Authorization") == basicCredentials(m_options.siteUser, m_options.sitePassword))
+        return true;
+    res.status = 401;
+    res.set_header("WWW-Authenticate", "Basic realm=\"standin\"");
+    res.set_content("<html><body><h1>401 Unauthorized</h1></body></html>", "text/html");
     return false;
 }
 
@@ -343,6 +362,8 @@ void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &
     RequestBody body = takeBody(req, content);
     const bool viaProxy = req.target.rfind("http", 0) == 0;
     if (viaProxy && !proxyAllowed(req, res))
+        return;
+    if (!siteAllowed(req, res))
         return;
     // A browser posting on a web page's behalf names that page; the programs
     // name none. Without this, any page open in the user's browser could post

@@ -23,6 +23,8 @@ struct Options
     std::string certOut;              // where to write the https certificate (PEM)
     std::string proxyUser;            // when set, absolute-form (proxied) requests
     std::string proxyPassword;        // must carry these basic credentials
+    std::string siteUser;             // when set, every "/admin/..." request
+    std::string sitePassword;         // must carry these basic credentials (401)
     bool record = true;               // keep every request for /control/requests
     // The demonstration mode: the store kept in this folder (seeded from the
     // sample shop's database when the folder holds none yet), no control
@@ -65,6 +67,7 @@ private:
                      const httplib::ContentReader &content);
     void handleControl(const httplib::Request &req, httplib::Response &res);
     bool proxyAllowed(const httplib::Request &req, httplib::Response &res) const;
+    bool siteAllowed(const httplib::Request &req, httplib::Response &res) const;
     // With m_lock held: whether the request is let in, by its script's own
     // rule or by the one "code"; and the answer to a request let in.
     bool admitted(const Call &call, const std::string &code);

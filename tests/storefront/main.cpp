@@ -72,6 +72,10 @@ int main(int argc, char **argv)
             options.proxyUser = next();
         else if (arg == "--proxy-password")
             options.proxyPassword = next();
+        else if (arg == "--site-user")
+            options.siteUser = next();
+        else if (arg == "--site-password")
+            options.sitePassword = next();
         else if (arg == "--no-record")
             options.record = false;
         else if (arg == "--store")

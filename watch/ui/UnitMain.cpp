@@ -393,18 +393,18 @@ void TFMain::selectShop(int id)
     // A password the keyring cannot give is asked for now, once, not by
     // every poll; without it the shop is not polled.
     if (!connectParam()->askPassword()) {
-        // The storefront's password is asked first: when it is at hand now,
-        // the question left unanswered was the proxy's.
-        const bool proxyUnanswered = !connectParam()->settings().passwordUnread;
-        m_agent->holdPolls(proxyUnanswered ? core::channel::kProxyPasswordMissing
-                                           : core::channel::kPasswordMissing);
-        platform::Messages::warning(
-            this,
-            proxyUnanswered ? u"Пароль прокси-сервера не введен, магазин не опрашивается. Пароль задается в группе "
-                              u"\"Прокси-авторизация\" окна \"Параметры подключения\"."_s
-                            : u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
-                              u"Пароль задается в окне \"Параметры подключения\"."_s,
-            windowTitle());
+        // The question left unanswered is the first password still wanted.
+        const QString missing = core::channel::missingPasswordCode(connectParam()->settings());
+        m_agent->holdPolls(missing);
+        QString text = u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
+                       u"Пароль задается в окне \"Параметры подключения\"."_s;
+        if (missing == core::channel::kSitePasswordMissing)
+            text = u"Пароль для входа на сайт магазина не введен, магазин не опрашивается. Логин и пароль "
+                   u"записываются в адресе интернет-магазина в окне \"Параметры подключения\"."_s;
+        else if (missing == core::channel::kProxyPasswordMissing)
+            text = u"Пароль прокси-сервера не введен, магазин не опрашивается. Пароль задается в группе "
+                   u"\"Прокси-авторизация\" окна \"Параметры подключения\"."_s;
+        platform::Messages::warning(this, text, windowTitle());
         return;
     }
     m_agent->startPolls();

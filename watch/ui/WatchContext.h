@@ -42,9 +42,10 @@ struct WatchContext
 // The program's name and version: the caption of the main window and of its reports.
 QString programTitle();
 
-// A poll whose reply says that the storefront or the proxy refused the
-// password, or that a password question was cancelled, holds the polls
-// (true): nothing asks again by itself. "Досрочное обновление данных" (whose
+// A poll whose reply says that the storefront, the site or the proxy refused
+// the password, that a password question was cancelled, or that the address
+// reads two ways (core::channel::waitsForTheUser), holds the polls (true):
+// nothing asks again by itself. "Досрочное обновление данных" (whose
 // next poll asks for the password the channel lacks) and saving the connection
 // dialog resume them.
 bool holdPollsOn(PollingAgent &agent, const core::channel::Reply &reply);

@@ -100,15 +100,20 @@ void TFConnectParam::LoadShopSettings()
     const ConnectionSettings loaded = m_store->load();
     setSettings(loaded);
     m_passwordUnread = loaded.passwordUnread;
+    m_sitePasswordUnread = loaded.sitePasswordUnread;
     m_proxyPasswordUnread = loaded.proxyPasswordUnread;
 }
 
-std::optional<QString> TFConnectParam::ask(const platform::SecretQuestion &question)
+std::optional<QString> TFConnectParam::ask(const platform::SecretQuestion &question, AnswerForm form)
 {
     QWidget *owner = parentWidget() ? parentWidget() : this;
+    platform::SecretAsker asker = platform::passwordAsker(owner);
+    // The site's password is kept, as one typed into the address is, in its
+    // form there.
+    if (form == AnswerForm::InAddress)
+        asker = core::channel::sitePasswordAsker(std::move(asker));
     // A shop that keeps no passwords reads none from the keyring: what it held
     // once stays there untouched, and the answer lives in the edit.
-    const platform::SecretAsker asker = platform::passwordAsker(owner);
     return m_store->keepsPassword() ? platform::secretOrAsk(question, asker) : asker(question);
 }
 
@@ -134,6 +139,19 @@ bool TFConnectParam::askPassword()
         EPassword->setText(*typed);
         m_passwordUnread = false;
     }
+    if (current.sitePasswordUnread) {
+        const platform::SecretQuestion question{
+            m_store->sitePasswordKey(),
+            u"Сайт %1, логин \"%2\""_s.arg(core::channel::addressWithoutCredentials(current.url),
+                                         core::channel::siteLoginOf(current.url)),
+            u"Пароль для входа на сайт магазина (логин и пароль записываются в адресе интернет-магазина в "
+            u"окне \"Параметры подключения\")."_s};
+        const std::optional<QString> typed = ask(question, AnswerForm::InAddress);
+        if (!typed)
+            return false;
+        EURL->setText(core::channel::withSitePassword(EURL->text(), *typed));
+        m_sitePasswordUnread = false;
+    }
     if (current.proxyPasswordUnread) {
         const platform::SecretQuestion question{
             m_store->proxyPasswordKey(),
@@ -156,6 +174,16 @@ void TFConnectParam::forgetPassword()
     m_passwordUnread = true;
 }
 
+void TFConnectParam::forgetSitePassword()
+{
+    m_store->forgetSitePassword();
+    const QString url = EURL->text();
+    const QString login = core::channel::siteLoginOf(url);
+    if (!login.isEmpty())
+        EURL->setText(core::channel::withSiteLogin(core::channel::splitAddressCredentials(url).address, login));
+    m_sitePasswordUnread = !login.isEmpty();
+}
+
 void TFConnectParam::forgetProxyPassword()
 {
     m_store->forgetProxyPassword();
@@ -175,6 +203,7 @@ ConnectionSettings TFConnectParam::settings() const
     s.proxyLogin = EPLogin->text();
     s.proxyPassword = EPPass->text();
     s.passwordUnread = m_passwordUnread && s.password.isEmpty();
+    s.sitePasswordUnread = m_sitePasswordUnread && core::channel::lacksSitePassword(s.url);
     s.proxyPasswordUnread =
         m_proxyPasswordUnread && s.proxyPassword.isEmpty() && core::channel::proxyWantsPassword(s);
     return s;
@@ -219,6 +248,7 @@ void TFConnectParam::BSaveClick()
         return;
     // What the user saved is the password now, even an empty one.
     m_passwordUnread = false;
+    m_sitePasswordUnread = false;
     m_proxyPasswordUnread = false;
     emit proxySettingsChanged(s);
     if (!secretsKept)
@@ -259,6 +289,10 @@ void TFConnectParam::serveChannel(core::channel::RequestChannel &channel)
     channel.setProxyPasswordRefused([dialog] {
         if (dialog)
             dialog->forgetProxyPassword();
+    });
+    channel.setSitePasswordRefused([dialog] {
+        if (dialog)
+            dialog->forgetSitePassword();
     });
     connect(this, &TFConnectParam::proxySettingsChanged, &channel,
             &core::channel::RequestChannel::applyProxy);

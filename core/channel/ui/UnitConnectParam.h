@@ -66,9 +66,11 @@ public:
 
     // Asks for the password the store could not give (platform::PasswordPrompt,
     // naming the shop, or the manager's login and the address), then for the
-    // proxy's (naming the proxy and its login): each answer fills its edit and
-    // lasts for the program's run, so each is asked once. True when both are
-    // at hand (also when nothing needed asking); false at the first Cancel.
+    // site's (naming the address and the site's login kept beside it; the
+    // answer goes into the address after the login), then for the proxy's
+    // (naming the proxy and its login): each answer fills its edit and lasts
+    // for the program's run, so each is asked once. True when all are at
+    // hand (also when nothing needed asking); false at the first Cancel.
     bool askPassword();
     // The storefront refused the password: the edit is emptied and the store
     // forgets it, so the next request asks for it again (askPassword). The
@@ -79,6 +81,10 @@ public:
     // is emptied and forgotten the same way, so the next request asks for it
     // instead of sending the refused one again. serveChannel sets it too.
     void forgetProxyPassword();
+    // The site refused the login and password typed into the address (a
+    // 401): the address keeps the login, its password is forgotten the same
+    // way and asked for by the next request. serveChannel sets it too.
+    void forgetSitePassword();
 
     // Makes this dialog the channel's connection source (read at every
     // request), its password question the channel's, and its "Сохранить"
@@ -109,13 +115,16 @@ private:
 
     QList<QLineEdit *> edits() const;
     // One password question, answered from the keyring where the store keeps
-    // passwords there, else by the user.
-    std::optional<QString> ask(const platform::SecretQuestion &question);
+    // passwords there, else by the user; InAddress: the answer as it stands
+    // in an address (core::channel::sitePasswordInAddress).
+    enum class AnswerForm { AsTyped, InAddress };
+    std::optional<QString> ask(const platform::SecretQuestion &question, AnswerForm form = AnswerForm::AsTyped);
 
     std::shared_ptr<const core::channel::ConnectionStore> m_store;
     QString m_shopName;            // named by the password question
     bool m_passwordUnread = false; // the store could not give the password
     bool m_proxyPasswordUnread = false; // nor the proxy's
+    bool m_sitePasswordUnread = false;  // nor the site's (the address holds its login alone)
     QStringList m_shownTexts;      // the texts as they were when the dialog was shown
 };
 

@@ -495,7 +495,65 @@ TEST(AddressCredentials, RequestsAndProxiesUseThemWhole)
 
 // A proxy's 407 is its refusal of the login, named so; any other status is a
 // server that does not answer.
-TEST(ClassifyReply, AProxysRefusalIsNamedAndOtherStatusesAreNoAnswer)
+// The site's password given apart from the address (the answer to the
+// password question at a start without a keyring) goes beside the login the
+// file kept: the address then reads one way whatever the password holds, and
+// the request carries the login and the password as typed.
+TEST(SiteLogin, APasswordGivenApartGoesWithTheLoginAndTheAddressReadsOneWay)
+{
+    const QString address = u"http://127.0.0.1:9/shop"_s;
+    for (const QString &login : {u"admin"_s, u"me@mail.example"_s}) {
+        const QString withLogin = withSiteLogin(address, login);
+        EXPECT_TRUE(lacksSitePassword(withLogin)) << withLogin.toStdString();
+        EXPECT_EQ(siteLoginOf(withLogin), login);
+        for (const QString &password : {u"P@#word1"_s, u"123/x"_s, u"p@s/s"_s, u"50%off"_s, u"a%40b"_s,
+                                        u"пароль?#"_s, u"u:v"_s, u"@"_s}) {
+            SCOPED_TRACE(QString(login + u" / "_s + password).toStdString());
+            const QString url = withSitePassword(withLogin, sitePasswordInAddress(password));
+            EXPECT_TRUE(addressSplitIsCertain(url)) << url.toStdString();
+            EXPECT_FALSE(lacksSitePassword(url));
+            EXPECT_EQ(addressWithoutCredentials(url), address);
+            const std::optional<QUrl> request = requestUrl(url, u"/admin/a.php"_s);
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->host(), u"127.0.0.1"_s);
+            EXPECT_EQ(request->userName(), login);
+            EXPECT_EQ(request->password(), password);
+            EXPECT_EQ(withSitePassword(url, u"other"_s), url) << "a password there already stands";
+        }
+    }
+    EXPECT_EQ(withSitePassword(address, u"x"_s), address) << "no login, nothing to give it to";
+    EXPECT_FALSE(lacksSitePassword(address));
+}
+
+// The passwords still wanted are named in the order they are asked for.
+TEST(SiteLogin, TheMissingPasswordIsNamedInTheOrderOfTheQuestions)
+{
+    ConnectionSettings s;
+    EXPECT_EQ(missingPasswordCode(s), QString());
+    s.proxyPasswordUnread = true;
+    EXPECT_EQ(missingPasswordCode(s), kProxyPasswordMissing);
+    s.sitePasswordUnread = true;
+    EXPECT_EQ(missingPasswordCode(s), kSitePasswordMissing);
+    s.passwordUnread = true;
+    EXPECT_EQ(missingPasswordCode(s), kPasswordMissing);
+}
+
+// Only a failure that needs the user's password or address stops a
+// program's own retries; one the server may not give next time does not.
+TEST(ChannelPolicy, OnlyARefusedOrMissingPasswordOrAnUncertainAddressWaitsForTheUser)
+{
+    for (const QLatin1String code : {kWrongPassword, kPasswordMissing, kSiteRefused, kSitePasswordMissing,
+                                     kProxyRefused, kProxyPasswordMissing, kUncertainAddress})
+        EXPECT_TRUE(waitsForTheUser(code)) << code.data();
+    for (const QLatin1String code : {kNoAnswer, kShopIsLock, kChannelBusy, kSqlError, kUnknownAnswer})
+        EXPECT_FALSE(waitsForTheUser(code)) << code.data();
+    EXPECT_FALSE(waitsForTheUser(QString()));
+}
+
+// A proxy's 407 and the site's 401 are their refusals of the login, named
+// so (where the user corrects it, in each program's words); any other status
+// is a server that does not answer.
+TEST(ClassifyReply, AProxysOrTheSitesRefusalIsNamedAndOtherStatusesAreNoAnswer)
 {
     for (const ChannelPolicy &policy : {ChannelPolicy::vendbase(), ChannelPolicy::vendcrawl()}) {
         const ClassifiedReply refused = statusReply(407, policy, u"HTTP 407 Proxy Authentication Required"_s);
@@ -504,7 +562,12 @@ TEST(ClassifyReply, AProxysRefusalIsNamedAndOtherStatusesAreNoAnswer)
                                   u"Проверьте логин и пароль в группе \"Прокси-авторизация\"."_s);
         EXPECT_EQ(policy.failureMessage(refused.errorCode, refused.answer), refused.answer);
         EXPECT_EQ(refused.logText, u"<HTTP 407 Proxy Authentication Required>"_s);
-        for (const int status : {0, 401, 500}) {
+        const ClassifiedReply site = statusReply(401, policy, u"HTTP 401 Unauthorized"_s);
+        EXPECT_EQ(site.errorCode, u"SiteRefused"_s);
+        EXPECT_TRUE(site.answer.startsWith(u"Сайт магазина не принял логин и пароль (ответ 401).\n"_s));
+        EXPECT_TRUE(site.answer.endsWith(policy.connectionPlace + u'.')) << site.answer.toStdString();
+        EXPECT_EQ(site.logText, u"<HTTP 401 Unauthorized>"_s);
+        for (const int status : {0, 403, 500}) {
             const ClassifiedReply other = statusReply(status, policy, u"HTTP %1"_s.arg(status));
             EXPECT_EQ(other.errorCode, u"NoAnswer"_s) << status;
             EXPECT_EQ(other.answer, noAnswerReply(policy).answer);

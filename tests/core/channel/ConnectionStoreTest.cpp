@@ -36,8 +36,13 @@ channeltest::OldFileStore shopIni(bool keepsPasswords)
     store.proxyLogin = [](const QString &file) {
         return core::ReadShopIni(QFileInfo(file).path(), u"Connect"_s, core::channel::kProxyLoginKey);
     };
-    store.withoutProxyLogin = [](const QByteArray &bytes) {
-        return QString::fromUtf8(bytes).remove(QRegularExpression(u"EPLogin=[^\r\n]*\r?\n"_s)).toUtf8();
+    store.siteLogin = [](const QString &file) {
+        return core::ReadShopIni(QFileInfo(file).path(), u"Connect"_s, core::channel::kSiteLoginKey);
+    };
+    store.withoutLogins = [](const QByteArray &bytes) {
+        return QString::fromUtf8(bytes)
+            .remove(QRegularExpression(u"(EPLogin|ShopUrlLogin)=[^\r\n]*\r?\n"_s))
+            .toUtf8();
     };
     return store;
 }
@@ -66,22 +71,52 @@ TEST(ShopConnectionStore, AShopIniWithoutCredentialsInItsAddressesIsNotWrittenWh
     }
 }
 
-// Mended, the credentials are where a save puts them: the keyring of a shop
-// that keeps its passwords, and nowhere for one that keeps none (which does
-// not touch what the keyring holds from earlier).
+// Mended, the credentials are where a save puts them: the login beside the
+// address, the password in the keyring of a shop that keeps its passwords
+// (what an earlier version kept there whole dropped), and nowhere for one
+// that keeps none (which does not touch what the keyring holds from earlier).
 TEST(ShopConnectionStore, AMendedAddressKeepsItsCredentialsWhereASaveKeepsThem)
 {
     const channeltest::TypedCredentials &c = channeltest::shopAddressesWithCredentials().front();
-    const QString key = QString::fromLatin1(vb::kVersionText) + u"/Shop7/UrlUserInfo"_s;
+    const QString whole = QString::fromLatin1(vb::kVersionText) + u"/Shop7/UrlUserInfo"_s;
+    const QString password = QString::fromLatin1(vb::kVersionText) + u"/Shop7/UrlPassword"_s;
     for (const bool keepsPasswords : {true, false}) {
         SCOPED_TRACE(keepsPasswords ? "the shop keeps its passwords" : "the shop keeps none");
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        platform::secretStore().write(key, u"earlier:kept"_s);
+        platform::secretStore().write(whole, u"earlier:kept"_s);
         const QString folder = testsupport::freshDir(u"mended-shop"_s);
         shopIni(keepsPasswords).writeOld(folder, c.typed, QString());
         EXPECT_EQ(shopIni(keepsPasswords).load(folder).url, c.typed);
-        EXPECT_EQ(platform::secretStore().read(key), keepsPasswords ? c.userInfo : u"earlier:kept"_s);
+        EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, core::channel::kSiteLoginKey), channeltest::proxyLoginOf(c));
+        EXPECT_EQ(platform::secretStore().read(password),
+                  keepsPasswords ? std::optional(c.secret) : std::nullopt);
+        EXPECT_EQ(platform::secretStore().read(whole),
+                  keepsPasswords ? std::nullopt : std::optional(u"earlier:kept"_s));
     }
+    platform::setSecretStore(nullptr);
+}
+
+// A file of the version that kept the site's login and password whole in
+// the keyring: the login moves beside the address at the first load, the
+// password to its own key, and a start without the keyring then has the
+// login and asks only for the password.
+TEST(ShopConnectionStore, ALoginKeptWholeInTheKeyringMovesBesideTheAddress)
+{
+    const QString whole = QString::fromLatin1(vb::kVersionText) + u"/Shop7/UrlUserInfo"_s;
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+    platform::secretStore().write(whole, u"admin:P@#word1"_s);
+    const QString folder = testsupport::freshDir(u"whole-login-shop"_s);
+    shopIni(true).writeOld(folder, u"http://127.0.0.1:9/"_s, QString());
+    EXPECT_EQ(shopIni(true).load(folder).url, u"http://admin:P@#word1@127.0.0.1:9/"_s);
+    EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, core::channel::kSiteLoginKey), u"admin"_s);
+    EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, u"ShopUrl"_s), u"http://127.0.0.1:9/"_s);
+    EXPECT_EQ(platform::secretStore().read(whole), std::nullopt);
+    EXPECT_EQ(shopIni(true).load(folder).url, u"http://admin:P@#word1@127.0.0.1:9/"_s);
+
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    const core::channel::ConnectionSettings restarted = shopIni(true).load(folder);
+    EXPECT_EQ(restarted.url, u"http://admin@127.0.0.1:9/"_s);
+    EXPECT_TRUE(restarted.sitePasswordUnread);
     platform::setSecretStore(nullptr);
 }
 

@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,13 @@ struct OldFileStore
     // The file's bytes without what the store may add when it mends it (the
     // profile's keyring key); the bytes as they are where it adds nothing.
     std::function<QByteArray(const QByteArray &)> comparable = [](const QByteArray &bytes) { return bytes; };
-    // The proxy's login as the file keeps it, and the file's bytes without it
-    // (a file that had none gets one when a login typed into the proxy's
-    // address is mended).
+    // The proxy's login and the site's (the user name typed into the shop's
+    // address) as the file keeps them beside the addresses, and the file's
+    // bytes without them (a file that had none gets them when a login typed
+    // into an address is mended).
     std::function<QString(const QString &file)> proxyLogin;
-    std::function<QByteArray(const QByteArray &)> withoutProxyLogin;
+    std::function<QString(const QString &file)> siteLogin;
+    std::function<QByteArray(const QByteArray &)> withoutLogins;
     // The store keeps the passwords (in the keyring, or for the run where none
     // runs): loaded again, the connection has them. A shop that keeps none
     // leaves them to the settings loaded first, as after a save.
@@ -90,9 +93,10 @@ inline std::vector<OldFileCase> oldFileCases()
 // A file holding the address or the proxy with a user name and password, with
 // a keyring and without: the connection loaded has them as typed (the proxy's
 // as its login and password), the file is as it was but for that value, now
-// the address alone, and the proxy's login beside it; no file of the test's
-// home holds the password, and a load at the next start has the login from
-// the file, with or without a keyring.
+// the address alone, and the login beside it; no file of the test's home
+// holds the password, and a load at the next start has the login from the
+// file, with or without a keyring: without one, only the password is to be
+// asked for.
 inline void expectOldFilesMended(const OldFileStore &store)
 {
     for (const bool keyring : {true, false}) {
@@ -109,17 +113,19 @@ inline void expectOldFilesMended(const OldFileStore &store)
 
             const core::channel::ConnectionSettings loaded = store.load(folder);
             const QByteArray mended = testsupport::readFile(file);
+            const QString login = proxyLoginOf(c.typed);
+            EXPECT_EQ(store.comparable(store.withoutLogins(mended)).toStdString(),
+                      store.comparable(store.withoutLogins(expected)).toStdString());
             if (c.isProxy) {
                 EXPECT_EQ(loaded.proxy, c.typed.address);
-                EXPECT_EQ(loaded.proxyLogin, proxyLoginOf(c.typed));
+                EXPECT_EQ(loaded.proxyLogin, login);
                 EXPECT_EQ(loaded.proxyPassword, c.typed.secret);
-                EXPECT_EQ(store.proxyLogin(file), proxyLoginOf(c.typed));
-                EXPECT_EQ(store.comparable(store.withoutProxyLogin(mended)).toStdString(),
-                          store.comparable(store.withoutProxyLogin(expected)).toStdString());
+                EXPECT_EQ(store.proxyLogin(file), login);
             } else {
                 EXPECT_EQ(loaded.url, url);
                 EXPECT_EQ(loaded.proxy, proxy);
-                EXPECT_EQ(store.comparable(mended).toStdString(), store.comparable(expected).toStdString());
+                EXPECT_FALSE(loaded.sitePasswordUnread);
+                EXPECT_EQ(store.siteLogin(file), login);
             }
             if (!c.typed.secret.isEmpty()) {
                 EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), c.typed.secret));
@@ -128,12 +134,37 @@ inline void expectOldFilesMended(const OldFileStore &store)
             const core::channel::ConnectionSettings again = store.load(folder);
             if (c.isProxy) {
                 EXPECT_EQ(again.proxy, c.typed.address);
-                EXPECT_EQ(again.proxyLogin, proxyLoginOf(c.typed)) << "the login is in the file";
+                EXPECT_EQ(again.proxyLogin, login) << "the login is in the file";
                 EXPECT_EQ(again.proxyPassword, store.keepsPasswords ? c.typed.secret : QString());
             } else {
-                EXPECT_EQ(again.url, store.keepsPasswords ? c.typed.typed : c.typed.address);
+                EXPECT_EQ(again.url, store.keepsPasswords ? c.typed.typed
+                                                          : core::channel::withSiteLogin(c.typed.address, login));
+                EXPECT_EQ(again.sitePasswordUnread, !store.keepsPasswords);
             }
             EXPECT_EQ(testsupport::readFile(file), mended) << "mended once";
+
+            if (keyring || c.typed.secret.isEmpty())
+                continue;
+            // The next start without a keyring: the login is at hand, the
+            // password is to be asked for, and nothing else is lost.
+            platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+            const core::channel::ConnectionSettings restarted = store.load(folder);
+            if (c.isProxy) {
+                EXPECT_EQ(restarted.proxy, c.typed.address);
+                EXPECT_EQ(restarted.proxyLogin, login);
+                EXPECT_TRUE(restarted.proxyPasswordUnread);
+            } else {
+                EXPECT_EQ(restarted.url, core::channel::withSiteLogin(c.typed.address, login));
+                EXPECT_TRUE(restarted.sitePasswordUnread);
+                EXPECT_EQ(core::channel::requestUrl(core::channel::withSitePassword(
+                                                        restarted.url, core::channel::sitePasswordInAddress(
+                                                                           QUrl::fromPercentEncoding(
+                                                                               c.typed.secret.toUtf8()))),
+                                                    QStringLiteral("/admin/a.php"))
+                              ->password(),
+                          QUrl::fromPercentEncoding(c.typed.secret.toUtf8()))
+                    << "the password given goes with the login";
+            }
         }
     }
     platform::setSecretStore(nullptr);

@@ -3,6 +3,7 @@
 // each failure in the log, and the limits that keep a hostile reply from
 // exhausting memory or disk.
 #include "QtPrinters.h"
+#include "TypedCredentials.h"
 
 #include "core/channel/HttpTransport.h"
 #include "core/channel/RequestChannel.h"
@@ -10,6 +11,7 @@
 #include "platform/SecretStore.h"
 #include "platform/Zip.h"
 #include "tests/storefront/client/StandIn.h"
+#include "tests/support/OnceSent.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -525,6 +527,37 @@ TEST_F(Channel, AProxyPasswordNotAtHandIsAskedOnceForTheRun)
         EXPECT_TRUE(request.viaProxy);
 }
 
+// An older file's address that reads more than one way sends nothing, to no
+// host: the request is refused with the message that the address must be
+// entered again, where each program has it, before any password is asked.
+TEST_F(Channel, AnAddressThatReadsTwoWaysSendsNothing)
+{
+    const QString host = u"127.0.0.1:"_s + QString::number(s_standIn->port());
+    for (const ChannelPolicy &policy :
+         {ChannelPolicy::vendbase(), ChannelPolicy::vendclerk(), ChannelPolicy::vendcrawl()}) {
+        for (const channeltest::TypedCredentials &c : channeltest::uncertainShopAddresses()) {
+            SCOPED_TRACE(c.label);
+            channel = std::make_unique<RequestChannel>(withDialogue(policy));
+            channel->setConnectionSource([this] { return connection; });
+            int asked = 0;
+            channel->setPasswordPrompt([&asked] { return ++asked, false; });
+            connection.url = QString(c.typed).replace(u"shop.example"_s, host);
+            connection.passwordUnread = true;
+            dialogue = {};
+            s_standIn->reset();
+
+            const Reply reply = send(u"PING"_s);
+            EXPECT_EQ(reply.errorCode, kUncertainAddress);
+            EXPECT_EQ(dialogue.errors, QStringList{reply.answer});
+            EXPECT_TRUE(reply.answer.contains(u"Введите адрес заново "_s + policy.connectionPlace))
+                << reply.answer.toStdString();
+            EXPECT_EQ(asked, 0);
+            EXPECT_TRUE(s_standIn->requests().isEmpty());
+        }
+    }
+    connection.passwordUnread = false;
+}
+
 // A reply that states a length past the limit fails at its headers, before
 // its body is waited for or held.
 TEST_F(Limits, AStatedLengthPastTheLimitFailsAtOnce)
@@ -639,7 +672,8 @@ TEST_F(Channel, TheUsersCancelEndsARequestThatWaits)
         arrange();
         dialogue = {};
         log.clear();
-        QTimer::singleShot(300, channel.get(), [this] { channel->cancel(); });
+        // Once the request has gone out it is waiting, whatever the machine's pace.
+        testsupport::onceSent(*channel, channel.get(), [this] { channel->cancel(); });
         const Reply reply = send(u"GET_X"_s);
         // Not canceled, the request would end with the reply, seconds later.
         EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);

@@ -97,8 +97,9 @@ inline const std::vector<TypedCredentials> &uncertainShopAddresses()
 }
 
 // A proxy's address has no path: its last "@" ends the user name and
-// password. The user name is the proxy's login (`userInfo` up to its ":"),
-// kept beside the address; the password goes where passwords go.
+// password, and only a scheme its connection supports begins it. The user
+// name is the proxy's login (`userInfo` up to its ":"), kept beside the
+// address; the password goes where passwords go.
 inline const std::vector<TypedCredentials> &proxyAddressesWithCredentials()
 {
     static const std::vector<TypedCredentials> cases{
@@ -112,6 +113,12 @@ inline const std::vector<TypedCredentials> &proxyAddressesWithCredentials()
          QStringLiteral("127.0.0.1"), QStringLiteral("pu:p@x:y/z?#q"), QStringLiteral("p@x:y/z?#q")},
         {"'://' in the password, no scheme", QStringLiteral("puser:pa://x@proxy.lan"),
          QStringLiteral("proxy.lan"), QStringLiteral("puser:pa://x"), QStringLiteral("pa://x")},
+        {"a login that looks like a scheme", QStringLiteral("admin://s3cret@proxy.example"),
+         QStringLiteral("proxy.example"), QStringLiteral("admin://s3cret"), QStringLiteral("//s3cret")},
+        {"a scheme of the proxy's own", QStringLiteral("socks5://pu:pw/9@127.0.0.1"),
+         QStringLiteral("socks5://127.0.0.1"), QStringLiteral("pu:pw/9"), QStringLiteral("pw/9")},
+        {"a scheme in capitals", QStringLiteral("HTTPS://pu:p@w@proxy.lan"), QStringLiteral("HTTPS://proxy.lan"),
+         QStringLiteral("pu:p@w"), QStringLiteral("p@w")},
         {"none", QStringLiteral("proxy.lan"), QStringLiteral("proxy.lan"), QString(), QString()},
     };
     return cases;

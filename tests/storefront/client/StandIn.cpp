@@ -39,6 +39,9 @@ StandIn::StandIn(StandInOptions options) : m_options(std::move(options))
     if (!m_options.proxyUser.isEmpty())
         args << QStringLiteral("--proxy-user") << m_options.proxyUser << QStringLiteral("--proxy-password")
              << m_options.proxyPassword;
+    if (!m_options.siteUser.isEmpty())
+        args << QStringLiteral("--site-user") << m_options.siteUser << QStringLiteral("--site-password")
+             << m_options.sitePassword;
     if (!m_options.record)
         args << QStringLiteral("--no-record");
     if (!m_options.storeFolder.isEmpty())

@@ -75,6 +75,8 @@ struct StandInOptions
     bool https = false;
     QString proxyUser;     // when set, the stand-in also acts as an HTTP proxy
     QString proxyPassword; // that demands these basic credentials
+    QString siteUser;      // when set, the site demands these basic credentials
+    QString sitePassword;  // of every request to its scripts (401 otherwise)
     bool record = true;
     // The demonstration mode: the store kept in this folder, seeded from this
     // sample shop database when the folder holds none yet. Its control

@@ -126,11 +126,12 @@ TEST_F(ConnectParam, CredentialsInTheAddressGoToTheSecretStoreNotToShopIni)
     for (const bool keepsPasswords : {true, false}) {
         SCOPED_TRACE(keepsPasswords);
         dialog.setShop({.id = 3, .folder = shopDir, .savePassword = keepsPasswords});
-        store->remove(secretKey(u"UrlUserInfo"_s));
+        store->remove(secretKey(u"UrlPassword"_s));
         type({typed, u"p"_s, QString(), QString(), QString(), QString(), {}});
         button(dialog, "BSave")->click();
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(ini(u"ShopUrl"_s), u"http://shop.example.ru:8080/shop"_s);
+        EXPECT_EQ(ini(u"ShopUrlLogin"_s), u"admin"_s) << "the site's login beside the address";
         QFile shopIni(shopDir + u"/Shop.ini"_s);
         ASSERT_TRUE(shopIni.open(QIODevice::ReadOnly));
         EXPECT_FALSE(shopIni.readAll().contains("Url-Secret-9"));
@@ -140,7 +141,8 @@ TEST_F(ConnectParam, CredentialsInTheAddressGoToTheSecretStoreNotToShopIni)
         reopened.setShop({.id = 3, .folder = shopDir, .savePassword = keepsPasswords});
         reopened.LoadShopSettings();
         EXPECT_EQ(edit(reopened, "EURL")->text(),
-                  keepsPasswords ? typed : u"http://shop.example.ru:8080/shop"_s);
+                  keepsPasswords ? typed : u"http://admin@shop.example.ru:8080/shop"_s);
+        EXPECT_EQ(reopened.settings().sitePasswordUnread, !keepsPasswords);
     }
     const std::pair<QString, core::channel::AddressCredentials> splits[] = {
         {u"http://shop.ru/a@b"_s, {u"http://shop.ru/a@b"_s, QString()}},
@@ -767,6 +769,169 @@ TEST_F(RefusedPassword, ProxyCredentialsTypedIntoItsAddressStayOutOfFilesLogsAnd
         EXPECT_EQ(edit(reopened, "EPLogin")->text(), u"pu"_s);
         EXPECT_EQ(edit(reopened, "EPPass")->text(), secret);
         view->hide();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A site closed by its web server's own login ("http://admin:P@#word1@host/"):
+// the login stays in Shop.ini beside the address, so that where no keyring
+// runs the next start asks for the site's password once, before the first
+// request, and sends both; a password the site refuses (a 401) is named so,
+// forgotten and asked for again.
+class SiteLogin : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::StandInOptions options;
+        options.siteUser = u"admin"_s;
+        options.sitePassword = u"P@#word1"_s;
+        s_site = new testsupport::StandIn(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_site;
+        s_site = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_site->isRunning()) << s_site->startError().toStdString();
+        s_site->reset();
+        channel = std::make_unique<core::channel::RequestChannel>(core::channel::ChannelPolicy::vendbase());
+        channel->policy().showError = [this](const QString &message) { shown << message; };
+        channel->policy().askRepeat = [this](const QString &question) {
+            shown << question;
+            return false;
+        };
+    }
+    void TearDown() override { platform::setSecretStore(nullptr); }
+
+    // The next password question is answered with `typed`; its "whose" line is kept.
+    void answerPrompt(const QString &typed)
+    {
+        testsupport::responder().onModal([this, typed](QDialog *prompt) {
+            asked << testsupport::child<QLabel>(prompt, "LWhose")->text();
+            testsupport::child<QLineEdit>(prompt, "EPassword")->setText(typed);
+            testsupport::child<QPushButton>(prompt, "BOk")->click();
+        });
+    }
+    // A request the site lets through to the scripts: its queued reply comes back.
+    core::channel::Reply ping()
+    {
+        s_site->queue(testsupport::ScriptedReply::raw("QUERY_EXECUTE"));
+        core::channel::Request request;
+        request.scriptPath = u"/admin/test.php"_s;
+        request.fields.command = u"PING"_s;
+        return channel->send(request);
+    }
+    // Saves the address typed in a first run, which then ends.
+    void firstRun(const QString &folder, bool keepsPasswords)
+    {
+        core::TFConnectParam dialog;
+        dialog.setShop({.id = 9, .folder = folder, .savePassword = keepsPasswords});
+        dialog.show();
+        dialog.setSettings({u"http://admin:P@#word1@127.0.0.1:"_s + QString::number(s_site->port()) + u'/',
+                            u"secret"_s, QString(), QString(), QString(), QString(), {}});
+        button(dialog, "BSave")->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+
+    static inline testsupport::StandIn *s_site = nullptr;
+    std::unique_ptr<core::channel::RequestChannel> channel;
+    QStringList shown;
+    QStringList asked;
+};
+
+TEST_F(SiteLogin, IsKeptBesideTheAddressAndItsPasswordAskedOnceAtTheNextStart)
+{
+    const QByteArray authorization = "Basic " + QByteArray("admin:P@#word1").toBase64();
+    for (const bool keepsPasswords : {true, false}) {
+        SCOPED_TRACE(keepsPasswords ? "the shop keeps its passwords" : "the shop keeps none");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        const QString folder = testsupport::freshDir(u"site-login"_s);
+        firstRun(folder, keepsPasswords);
+        const QString address = u"http://127.0.0.1:"_s + QString::number(s_site->port()) + u'/';
+        EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, u"ShopUrl"_s), address);
+        EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, u"ShopUrlLogin"_s), u"admin"_s);
+        EXPECT_FALSE(channeltest::anyFileHolds(testsupport::homeDir(), u"P@#word1"_s));
+
+        // The next start: this run's memory is gone with the program.
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        core::TFConnectParam dialog;
+        dialog.setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = keepsPasswords});
+        dialog.LoadShopSettings();
+        edit(dialog, "EPassword")->setText(u"secret"_s); // the storefront's, asked the same way
+        dialog.serveChannel(*channel);
+        EXPECT_TRUE(dialog.settings().sitePasswordUnread);
+        EXPECT_EQ(edit(dialog, "EURL")->text(), u"http://admin@127.0.0.1:"_s + QString::number(s_site->port()) + u'/');
+        testsupport::responder().reset();
+        s_site->reset();
+        asked.clear();
+
+        testsupport::responder().onModal([](QDialog *prompt) { prompt->reject(); });
+        const core::channel::Reply unanswered = ping();
+        EXPECT_EQ(unanswered.errorCode, core::channel::kSitePasswordMissing);
+        EXPECT_TRUE(s_site->requests().isEmpty()) << "nothing is sent without the password";
+
+        answerPrompt(u"P@#word1"_s);
+        for (int i = 0; i < 3; ++i) {
+            const core::channel::Reply reply = ping();
+            EXPECT_TRUE(reply.ok()) << reply.errorCode.toStdString() << " " << reply.logText.toStdString();
+        }
+        EXPECT_EQ(asked, QStringList{u"Сайт "_s + address + u", логин \"admin\""_s}) << "asked once for the run";
+        const QList<testsupport::RecordedRequest> requests = s_site->requests();
+        ASSERT_EQ(requests.size(), 3);
+        for (const testsupport::RecordedRequest &request : requests)
+            EXPECT_EQ(request.headers.value(u"authorization"_s).toLatin1(), authorization);
+        EXPECT_EQ(shown.size(), 1) << "only the unanswered question's refusal";
+        EXPECT_FALSE(channeltest::anyFileHolds(testsupport::homeDir(), u"P@#word1"_s));
+        shown.clear();
+    }
+}
+
+TEST_F(SiteLogin, ARefusedPasswordIsNamedForgottenAndAskedAgain)
+{
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring ? "keyring" : "no keyring");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+        const QString folder = testsupport::freshDir(u"site-refused"_s);
+        firstRun(folder, true);
+        // The password the site no longer takes: in the keyring, or typed this run.
+        const QString key = QString::fromLatin1(vb::kVersionText) + u"/Shop9/UrlPassword"_s;
+        if (keyring)
+            platform::secretStore().write(key, u"old-one"_s);
+        else
+            platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        core::TFConnectParam dialog;
+        dialog.setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = true});
+        dialog.LoadShopSettings();
+        edit(dialog, "EPassword")->setText(u"secret"_s);
+        dialog.serveChannel(*channel);
+        testsupport::responder().reset();
+        s_site->reset();
+        asked.clear();
+        shown.clear();
+
+        if (!keyring)
+            answerPrompt(u"old-one"_s);
+        const core::channel::Reply refused = ping();
+        EXPECT_EQ(refused.errorCode, core::channel::kSiteRefused);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(u"Сайт магазина не принял логин и пароль (ответ 401)."_s))
+            << shown[0].toStdString();
+        EXPECT_TRUE(dialog.settings().sitePasswordUnread);
+        EXPECT_FALSE(platform::secretStore().read(key).has_value()) << "neither the keyring nor the run keeps it";
+        EXPECT_TRUE(s_site->requests().isEmpty()) << "refused before the scripts";
+
+        answerPrompt(u"P@#word1"_s);
+        EXPECT_TRUE(ping().ok());
+        EXPECT_TRUE(ping().ok());
+        EXPECT_EQ(asked.size(), keyring ? 1 : 2) << "asked again once, then kept for the run";
+        EXPECT_EQ(s_site->requests().size(), 2);
+        EXPECT_EQ(shown.size(), 1);
     }
 }
 
