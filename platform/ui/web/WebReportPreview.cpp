@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -128,6 +129,12 @@ WebReportPreview::WebReportPreview(QWidget *parent) : ReportPreview(parent)
             accept();
     });
     connect(BCancelJob, &QPushButton::clicked, this, [this] { m_jobCancelled = true; });
+    // Esc closes the preview wherever the focus is. With the focus in the
+    // page the dialog's own Esc never sees the key: the engine takes a key
+    // press that carries a character (Esc's is "\x1b") as typed into the
+    // page and hands back only its release. The window's shortcut comes first.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &WebReportPreview::reject);
     connect(CBZoom, &QComboBox::currentIndexChanged, this,
             [this] { setZoom(CBZoom->currentData().toInt()); });
     connect(ESearch, &QLineEdit::returnPressed, this, [this] { findNext(); });

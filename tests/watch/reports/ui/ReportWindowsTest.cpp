@@ -292,6 +292,30 @@ TEST_F(WatchReports, KeywordAndDomainLinkDrawsThePairChosenInThePicker)
     EXPECT_EQ(titles, QStringList{u"yandex.ru : купить чайник"_s});
 }
 
+// Escape closes the preview also while its page has the keyboard, as it
+// does with the focus on the preview's buttons.
+TEST_F(WatchReports, EscapeWhileThePageHasTheFocusClosesThePreview)
+{
+    dataArrived(0);
+    bool closedByEscape = false;
+    testsupport::responder().onModal([&](QDialog *preview) {
+        ASSERT_TRUE(qobject_cast<platform::ReportPreview *>(preview)->waitLoaded());
+        // The preview as the user has it: the active window, the page holding the keyboard.
+        preview->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+        auto *view = child<QWebEngineView>(preview, "WBReport");
+        QWidget *surface = view->focusProxy() ? view->focusProxy() : view;
+        surface->setFocus();
+        ASSERT_TRUE(surface->hasFocus());
+        QSignalSpy finished(preview, &QDialog::finished);
+        QTest::keyClick(surface, Qt::Key_Escape);
+        closedByEscape = !finished.isEmpty() || finished.wait(20000);
+    });
+    reportAction(0)->trigger();
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{});
+}
+
 TEST_F(WatchReports, MissingTemplateShowsAnEmptyPageWithoutAMessage)
 {
     ASSERT_TRUE(QFile::remove(watch::reports::reportTemplatePath(shopDir, 5)));
@@ -362,3 +386,4 @@ TEST_F(WatchReports, PickerListsPhrasesBySumAndTheDomainsOfTheCurrentPhrase)
 }
 
 } // namespace
+
