@@ -302,26 +302,49 @@ TEST_F(UploadTest, ASecondPartFailingTwiceKeepsItsRowsAndTheNextRunStartsFromLin
 }
 
 // Other failures get their second try; a refused password does not, since it
-// would go out again without the password the user has not given anew.
+// would go out again without the password the user has not given anew, nor a
+// password that could not be read, since the second try would only raise the
+// same box again the moment the first was answered.
 TEST_F(UploadTest, APartRefusedForItsPasswordIsNotSentASecondTime)
 {
-    writePriceList(3);
-    int refusals = 0;
-    channel.setPasswordRefused([&refusals] { ++refusals; });
-    channel.setConnectionSource([] {
-        core::channel::ConnectionSettings s;
-        s.url = standIn->baseUrl();
-        s.password = u"guess"_s;
-        return s;
-    });
-    const crawl::RunResult refused = run();
-    EXPECT_EQ(refused.end, crawl::RunEnd::PartFailed);
-    EXPECT_EQ(refused.requests, 1);
-    EXPECT_EQ(standIn->requests().size(), 1);
-    EXPECT_EQ(refusals, 1);
-    ASSERT_TRUE(refused.lastError.has_value());
-    EXPECT_EQ(*refused.lastError, u"WrongPassword"_s);
-    EXPECT_EQ(tables.remaining(), 3u) << "its rows stay for the next run";
+    const struct
+    {
+        const char *label;
+        bool unread;
+        QString error;
+        qsizetype sent;
+    } cases[] = {
+        {"refused", false, u"WrongPassword"_s, 1},
+        {"unread", true, u"PasswordMissing"_s, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        standIn->reset();
+        tables = {};
+        writePriceList(3);
+        int refusals = 0;
+        int reported = 0;
+        channel.setPasswordRefused([&refusals] { ++refusals; });
+        const QMetaObject::Connection counting = QObject::connect(
+            &channel, &core::channel::RequestChannel::failureReported, [&reported] { ++reported; });
+        channel.setConnectionSource([&c] {
+            core::channel::ConnectionSettings s;
+            s.url = standIn->baseUrl();
+            s.password = c.unread ? QString() : u"guess"_s;
+            s.passwordUnread = c.unread;
+            return s;
+        });
+        const crawl::RunResult refused = run();
+        QObject::disconnect(counting);
+        EXPECT_EQ(refused.end, crawl::RunEnd::PartFailed);
+        EXPECT_EQ(refused.requests, 1);
+        EXPECT_EQ(reported, 1);
+        EXPECT_EQ(standIn->requests().size(), c.sent);
+        EXPECT_EQ(refusals, c.unread ? 0 : 1);
+        ASSERT_TRUE(refused.lastError.has_value());
+        EXPECT_EQ(*refused.lastError, c.error);
+        EXPECT_EQ(tables.remaining(), 3u) << "its rows stay for the next run";
+    }
 }
 
 TEST_F(UploadTest, NothingIsSentOnceTheUserAborted)
