@@ -4,6 +4,7 @@
 #include "tests/clerk/ui/DeskFixture.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,27 @@ TEST_F(DeskConnection, CancelPutsBackAllSevenFieldsAndTheTitleIsSetAgain)
     EXPECT_TRUE(main->windowTitle().endsWith(u" ["_s + standIn().baseUrl() + u']'))
         << main->windowTitle().toStdString();
     EXPECT_EQ(ini().read(u"Connect"_s, u"Login"_s), u"anna"_s);
+}
+
+// A Vendclerk.ini of an older version that holds the site's and the proxy's
+// logins and passwords in the addresses is mended at start, before any
+// request, where no keyring runs; the connection has them all.
+TEST_F(DeskConnection, AnOlderIniIsMendedAtStart)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    ini().write(u"Connect"_s, u"ShopUrl"_s, u"http://admin:Pq@#word21@127.0.0.1:9/"_s);
+    ini().write(u"Connect"_s, u"Login"_s, u"anna"_s);
+    ini().write(u"Connect"_s, u"EProxy"_s, u"pu:pa://xy21@127.0.0.1"_s);
+    start();
+    EXPECT_EQ(ini().read(u"Connect"_s, u"ShopUrl"_s), u"http://127.0.0.1:9/"_s);
+    EXPECT_EQ(ini().read(u"Connect"_s, u"ShopUrlLogin"_s), u"admin"_s);
+    EXPECT_EQ(ini().read(u"Connect"_s, u"EProxy"_s), u"127.0.0.1"_s);
+    EXPECT_EQ(ini().read(u"Connect"_s, u"EPLogin"_s), u"pu"_s);
+    const QByteArray file = testsupport::readFile(files.iniFile);
+    EXPECT_FALSE(file.contains("Pq@#word21")) << file.toStdString();
+    EXPECT_FALSE(file.contains("xy21")) << file.toStdString();
+    EXPECT_EQ(edit("EURL")->text(), u"http://admin:Pq@#word21@127.0.0.1:9/"_s);
+    EXPECT_EQ(edit("EPPass")->text(), u"pa://xy21"_s);
 }
 
 class DeskProxy : public desktest::DeskFixture

@@ -466,6 +466,31 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     EXPECT_EQ(main->windowTitle(), u"Korvex Shop v5.4.0.%1 [Б]"_s.arg(vb::kBuildNumber));
 }
 
+// A Shop.ini of an older version that holds the site's and the proxy's
+// logins and passwords in the addresses is mended as the shop opens, before
+// any request, where no keyring runs: the addresses alone and the logins
+// beside them, no password in the file; the connection has them all.
+TEST_F(StartupTest, AnOlderShopIniIsMendedWhenTheShopOpens)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    const QString shopDir = startuptest::makeShop(u"mend"_s);
+    testsupport::writeFile(shopDir + u"/Shop.ini"_s, "[Connect]\nShopUrl=http://admin:Pq@#word21@127.0.0.1:9/\n"
+                                                     "EProxy=pu:pa://xy21@127.0.0.1\nEPort=3128\n");
+    rememberShop(shopDir, u"Старый"_s, true);
+
+    startUp();
+    ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
+    EXPECT_EQ(shopIni(shopDir, u"Connect"_s, u"ShopUrl"_s), u"http://127.0.0.1:9/"_s);
+    EXPECT_EQ(shopIni(shopDir, u"Connect"_s, u"ShopUrlLogin"_s), u"admin"_s);
+    EXPECT_EQ(shopIni(shopDir, u"Connect"_s, u"EProxy"_s), u"127.0.0.1"_s);
+    EXPECT_EQ(shopIni(shopDir, u"Connect"_s, u"EPLogin"_s), u"pu"_s);
+    const QByteArray file = testsupport::readFile(shopDir + u"/Shop.ini"_s);
+    EXPECT_FALSE(file.contains("Pq@#word21")) << file.toStdString();
+    EXPECT_FALSE(file.contains("xy21")) << file.toStdString();
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EURL")->text(), u"http://admin:Pq@#word21@127.0.0.1:9/"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EPPass")->text(), u"pa://xy21"_s);
+}
+
 TEST_F(StartupTest, TheRegistryClosedWithoutAPickWhileTheLastShopIsGoneEndsTheProgram)
 {
     const QString gone = testsupport::freshDir(u"gone"_s);
