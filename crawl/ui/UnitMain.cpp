@@ -87,13 +87,18 @@ QStringList unreadPasswordsText(const QStringList &profiles)
         u"из программы; запуски по расписанию без пароля пропускаются."_s};
 }
 
-// The run's one message for a shop's address no request can go to: one
-// without an http or https scheme (an older store kept an address typed
-// without one). Shown without a user name and password typed into it.
+// The run's one message for a shop's address no request can go to: none
+// yet (a new profile), or one without an http or https scheme (an older
+// store kept an address typed without one), shown without a user name and
+// password typed into it.
 QString unsendableAddressText(const QString &address, const QString &profileName)
 {
-    return u"Обновление не запущено: неверный адрес интернет-магазина \"%1\" в профайле \"%2\". Адрес задается "
-           u"кнопкой \"Редактировать\"."_s.arg(core::channel::addressWithoutCredentials(address), profileName);
+    const QString what = address.isEmpty()
+                             ? u"не указан адрес интернет-магазина"_s
+                             : u"неверный адрес интернет-магазина \"%1\""_s.arg(
+                                   core::channel::addressWithoutCredentials(address));
+    return u"Обновление не запущено: %1 в профайле \"%2\". Адрес задается кнопкой \"Редактировать\"."_s.arg(
+        what, profileName);
 }
 
 } // namespace
