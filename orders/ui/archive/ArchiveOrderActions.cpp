@@ -319,15 +319,14 @@ QList<qint64> ArchiveOrderActions::confirmedNoteChange()
     const QList<qint64> ids = m_grid.selectedOrders();
     if (!ordersMayChange(ids))
         return {};
-    if (!m_sendNote)
-        m_sendNote = new TFOrderSendNote(&m_panel);
+    TFOrderSendNote *sendNote = m_sendNote.get([this] { return new TFOrderSendNote(&m_panel); });
     const archive::SendNote current =
         archive::orderSendNote(m_archive.shop.database, m_grid.currentOrderId());
-    m_sendNote->setNote(current.text, current.email);
-    if (platform::Messages::runModal(m_sendNote) != QDialog::Accepted)
+    sendNote->setNote(current.text, current.email);
+    if (platform::Messages::runModal(sendNote) != QDialog::Accepted)
         return {};
-    SendNoteText = m_sendNote->noteText();
-    SendNoteEmail = m_sendNote->noteEmail();
+    SendNoteText = sendNote->noteText();
+    SendNoteEmail = sendNote->noteEmail();
     return ids;
 }
 

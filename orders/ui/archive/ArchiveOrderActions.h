@@ -7,6 +7,8 @@
 // Actions left to others (new order, edit, reports, search, and the
 // exchanges of ArchiveOrderExchange) are bound here by name.
 
+#include "platform/ui/KeptWindow.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -89,7 +91,9 @@ private:
     // The text and flag of the last notification dialog.
     QString SendNoteText;
     bool SendNoteEmail = true;
-    TFOrderSendNote *m_sendNote = nullptr;
+    // Made on first use; made again when the program deleted it with its
+    // other windows (the order desk does when it lets go of its tables).
+    platform::KeptWindow<TFOrderSendNote> m_sendNote;
     QPushButton *BClose = nullptr;
     QProgressBar *PBLoad = nullptr;
 };

@@ -174,12 +174,11 @@ void ArchiveOrderExchange::AReGetOrdersExecute()
 
 void ArchiveOrderExchange::AOrderGetParamExecute()
 {
-    if (!m_getParam)
-        m_getParam = new TFOrdersGetParam(&m_panel);
-    m_getParam->setSettings(m_window);
-    if (platform::Messages::runModal(m_getParam) != QDialog::Accepted)
+    TFOrdersGetParam *dialog = m_getParam.get([this] { return new TFOrdersGetParam(&m_panel); });
+    dialog->setSettings(m_window);
+    if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return;
-    m_window = m_getParam->settings();
+    m_window = dialog->settings();
     osync::writeDateWindow(m_archive.policy.settingsFile, m_window);
 }
 
@@ -233,12 +232,11 @@ void ArchiveOrderExchange::BInsideNoteSaveClick()
     const qint64 id = m_grid.currentOrderId();
     if (m_grid.currentTab() != archive::PlacedTab || id == 0 || !m_archive.storefront.isSet())
         return;
-    if (!m_noteDialog)
-        m_noteDialog = new TFOrderNote(&m_panel);
-    m_noteDialog->setNote(m_grid.currentValue(u"inside_note"_s).toString());
-    if (platform::Messages::runModal(m_noteDialog) != QDialog::Accepted)
+    TFOrderNote *dialog = m_noteDialog.get([this] { return new TFOrderNote(&m_panel); });
+    dialog->setNote(m_grid.currentValue(u"inside_note"_s).toString());
+    if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return;
-    const QString note = m_noteDialog->note();
+    const QString note = dialog->note();
     m_actions.AButtonDisableExecute();
     const core::channel::Reply reply =
         m_archive.storefront.channel().send(osync::saveOrderNoteRequest(m_archive.policy, id, note));

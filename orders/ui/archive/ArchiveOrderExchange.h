@@ -7,6 +7,7 @@
 // refresh, and the closing check for unsent statuses.
 
 #include "orders/sync/DateWindow.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QObject>
 #include <QString>
@@ -65,8 +66,10 @@ private:
     sync::DateWindowSettings m_window;
     bool m_refreshing = false;
     bool m_closeAsked = false; // while refreshing: stop, then close
-    TFOrdersGetParam *m_getParam = nullptr;
-    TFOrderNote *m_noteDialog = nullptr;
+    // Made on first use; the program may delete them with its other windows
+    // (the order desk does when it lets go of its tables), then made again.
+    platform::KeptWindow<TFOrdersGetParam> m_getParam;
+    platform::KeptWindow<TFOrderNote> m_noteDialog;
 };
 
 } // namespace orders

@@ -9,6 +9,7 @@
 #include "core/frame/Program.h"
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
+#include "tests/core/channel/QtPrinters.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -24,11 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace desktest {
 

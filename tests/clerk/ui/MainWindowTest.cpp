@@ -474,6 +474,30 @@ TEST_F(DeskMainWindow, TheTableCheckConnectsAgainOnlyAfterEveryListAndWindowLetG
     EXPECT_EQ(responder().messageTexts(), QStringList{}) << "the kept window works on the new connection";
 }
 
+// Fault: the table check deletes the windows the desk owns, the order file's
+// dialogs among them, which the order file still pointed at: its next
+// "Параметры получения заказов" or status change ended the program.
+TEST_F(DeskMainWindow, TheOrderFilesDialogsOpenAgainAfterTheTableCheck)
+{
+    start();
+    ASSERT_TRUE(desktablerows::addPlacedOrder(db(), 1));
+    main->ADBUtilExecute(); // lists the order
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "made" : "after the next check");
+        if (round == 1)
+            main->ADBUtilExecute();
+        responder().reset();
+        for (const QString &name : {u"AOrderGetParam"_s, u"ASetStatusAccept"_s}) {
+            ASSERT_TRUE(main->action(name)->isEnabled()) << name.toStdString();
+            main->action(name)->trigger();
+        }
+        QStringList shown;
+        for (const testsupport::RecordedModal &modal : responder().modals())
+            shown << modal.objectName;
+        EXPECT_EQ(shown, (QStringList{u"TFOrdersGetParam"_s, u"TFOrderSendNote"_s}));
+    }
+}
+
 TEST_F(DeskMainWindow, AFailedTableCheckIsShownAndTheDeskStillStartsAgain)
 {
     start();
