@@ -79,6 +79,43 @@ TEST_F(WatchPassword, AnUnansweredProxyPasswordIsNamedAsTheProxysAndHoldsThePoll
     EXPECT_TRUE(s_standIn->requests().isEmpty());
 }
 
+// A Shop.ini of an older version with the site's login and password in the
+// address is mended when the shop is chosen; where no keyring runs, the next
+// start asks for the site's password with the login kept, and a Cancel holds
+// the polls, naming the site's password.
+TEST_F(WatchPassword, AnOlderShopIniIsMendedWhenChosenAndTheSitesPasswordIsAskedAtTheNextStart)
+{
+    const QString address = s_standIn->baseUrl() + u'/';
+    const QString typed = u"http://admin:P@#word1@"_s + address.mid(int(qstrlen("http://")));
+    const int id = addShop({u"Мебель"_s, typed, true, u"secret"_s});
+    const QString folder = folders.value(id);
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    start();
+    responder().onModal([](QDialog *prompt) { answerPrompt(prompt, u"secret"_s); });
+    pickShop(0);
+    EXPECT_EQ(responder().modals().size(), 1) << "the site's password is in the address this run";
+    EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, u"ShopUrl"_s), address);
+    EXPECT_EQ(core::ReadShopIni(folder, u"Connect"_s, u"ShopUrlLogin"_s), u"admin"_s);
+    EXPECT_FALSE(testsupport::readFile(folder + u"/Shop.ini"_s).contains("P@#word1"));
+
+    // The next start, again without a keyring.
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    start();
+    responder().reset();
+    QString whose;
+    responder().onModal([](QDialog *prompt) { answerPrompt(prompt, u"secret"_s); });
+    responder().onModal([&whose](QDialog *prompt) {
+        whose = testsupport::child<QLabel>(prompt, "LWhose")->text();
+        prompt->reject();
+    });
+    pickShop(0);
+    EXPECT_EQ(whose, u"Сайт "_s + address + u", логин \"admin\""_s);
+    EXPECT_TRUE(pollsStopped());
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Пароль для входа на сайт магазина не введен, магазин не опрашивается. Логин и пароль "
+                          u"записываются в адресе интернет-магазина в окне \"Параметры подключения\"."_s});
+}
+
 // While the password of the shop being chosen is asked, its polls have not
 // started and the shop left's have stopped: the page captions show neither
 // countdown, during the question and after a Cancel.
