@@ -111,6 +111,9 @@ TEST_F(WatchPassword, AnOlderShopIniIsMendedWhenChosenAndTheSitesPasswordIsAsked
     pickShop(0);
     EXPECT_EQ(whose, u"Сайт "_s + address + u", логин \"admin\""_s);
     EXPECT_TRUE(pollsStopped());
+    EXPECT_EQ(child<QLabel>(main.get(), "LPollsHeld")->text(),
+              u"Опрос остановлен: пароль для входа на сайт магазина не введен. Нажмите кнопку \"Досрочное "
+              u"обновление данных\" (справа от списка магазинов) и введите пароль сайта."_s);
     EXPECT_EQ(responder().messageTexts(),
               QStringList{u"Пароль для входа на сайт магазина не введен, магазин не опрашивается. Логин и пароль "
                           u"записываются в адресе интернет-магазина в окне \"Параметры подключения\"."_s});
