@@ -24,11 +24,6 @@ qint64 lastAccountId(const QSqlDatabase &db)
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-void clearAccountLog(const QSqlDatabase &db)
-{
-    core::db::runSql(db, u"DELETE FROM partner_account"_s);
-}
-
 core::channel::Request accountLogRequest(qint64 lastId)
 {
     core::channel::Request request = partnerRequest(u"GET_ACCOUNT_LOG"_s);

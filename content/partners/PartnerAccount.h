@@ -19,7 +19,6 @@ namespace content::partners {
 QString accountLogSql();
 // The highest id held, 0 for an empty log.
 qint64 lastAccountId(const QSqlDatabase &db);
-void clearAccountLog(const QSqlDatabase &db);
 
 inline constexpr char16_t kLogSection[] = u"LOG";
 core::channel::Request accountLogRequest(qint64 lastId);

@@ -2,27 +2,22 @@
 // subsystem bound, a shop opened by the start-up. What the binder lends
 // reaches the windows, and a shop switch reaches the windows kept from before.
 #include "catalog/ui/sections/UnitTopicAdverts.h"
-#include "core/base/ProgramIni.h"
 #include "core/pictures/ui/UnitIconAuto.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
-#include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shopdb/ShopDatabase.h"
-#include "core/shopdb/ShopRegistry.h"
-#include "core/sql/Sql.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/HtmlEditArea.h"
-#include "tests/core/shell/ProgramWindowFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/ShortcutClashes.h"
 #include "tests/support/TestEnvironment.h"
-#include "vendbase/BindMainWindow.h"
+#include "tests/vendbase/BoundProgramFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,38 +47,7 @@ using testsupport::responder;
 
 namespace {
 
-// A shop folder with every table, one section holding one goods item, and its
-// own base currency.
-QString makeShop(const QString &hint, const QString &goodsName, const QString &currency)
-{
-    const QString dir = testsupport::freshDir(hint);
-    QDir().mkpath(dir + u"/Tables"_s);
-    const QString connection = u"bound-program-fixture"_s;
-    {
-        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(dir), connection);
-        core::db::createMissingTables(db);
-        for (const QString &sql :
-             {u"DELETE FROM topic"_s, u"DELETE FROM store"_s, u"DELETE FROM topic_store"_s})
-            core::db::runSql(db, sql).finish();
-        core::db::runSql(db, u"INSERT INTO topic (id, name, tlevel, absindex, tindex, active) "
-                             u"VALUES (1, 'Мебель', 0, 1, 1, 1)"_s)
-            .finish();
-        core::db::runSql(db, u"INSERT INTO store (id, name) VALUES (7, ?)"_s, {goodsName}).finish();
-        core::db::runSql(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 7, 1)"_s)
-            .finish();
-        core::db::runSql(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_base_curr'"_s,
-                         {currency})
-            .finish();
-    }
-    core::db::closeShopDatabase(connection);
-    return dir;
-}
-
-void waitUntilClosed(QDialog *dialog)
-{
-    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000))
-        << qPrintable(dialog->windowTitle()) << " stayed open";
-}
+using vendbasetest::makeShop;
 
 // Runs a script in the editing area's isolated world and waits for its answer.
 QVariant runScript(platform::HtmlEditArea *area, const QString &script)
@@ -112,37 +76,9 @@ QVariant runScript(platform::HtmlEditArea *area, const QString &script)
     return answer->value;
 }
 
-class BoundProgram : public shelltest::ProgramWindowTest
+class BoundProgram : public vendbasetest::BoundProgram
 {
 protected:
-    void SetUp() override
-    {
-        ProgramWindowTest::SetUp();
-        vendbase::bindMainWindow(*main);
-        child<QTimer>(main->enterWindow(), "TimerEnter")->setInterval(0);
-    }
-
-    // Makes the shop the last one opened (registry entry and Vendbase.ini).
-    void rememberShop(const QString &shopDir, const QString &name)
-    {
-        core::ShopRegistry registry(core::ShopRegistry::defaultFile());
-        const int id = registry.add({0, name, shopDir, false});
-        core::WriteProgramIni(u"Database"_s, QString::number(id), u"DBShopID"_s);
-        core::WriteProgramIni(u"Database"_s, shopDir, u"DBShopPath"_s);
-        core::WriteProgramIni(u"Database"_s, name, u"DBShopName"_s);
-        core::WriteProgramIni(u"Database"_s, u"False"_s, u"DBShopPassSave"_s);
-    }
-
-    // The start-up as the program runs it: the main window's first showing
-    // starts it (once: a window shown again later opens no shop again).
-    void startUp()
-    {
-        responder().onModal(waitUntilClosed);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return main->shopOpen(); }, 20000))
-            << responder().describe().toStdString();
-    }
-
     // The shop switch through the registry, picking the entry named `name`.
     void switchTo(const QString &name, const std::function<void(QDialog *)> &look = {})
     {
@@ -160,33 +96,6 @@ protected:
         });
         action(u"ReestrShops")->trigger();
         ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
-    }
-
-    QAction *action(QStringView name) { return main->actionHub()->action(name); }
-
-    // Every action of the main window that opens a window, in the order of the
-    // action table: all but those that end the program or switch the shop
-    // (their windows are checked where a test drives them), change the shop in
-    // place, only ask a question or hand an address to the desktop.
-    QList<QAction *> windowOpeners()
-    {
-        static const QStringList opensNoWindow = {
-            u"ReestrShops"_s,     u"CloseShop"_s,                                         // switch, end
-            u"UpTopic"_s,         u"DownTopic"_s,        u"CopyGoods"_s,  u"CutGoods"_s,  // in place
-            u"PasteGoods"_s,      u"DoubGoods"_s,        u"UpGoods"_s,    u"DownGoods"_s, //
-            u"ASortAZ"_s,         u"ASortZA"_s,          u"ASort01"_s,    u"ASort10"_s,   //
-            u"FlushBuf"_s,        u"AOptimizeDataRun"_s,                                  //
-            u"DelTopic"_s,        u"DelGoods"_s,         u"ADBRestore"_s,                 // a question
-            u"AEditPriceTempl"_s, u"AHomeSite"_s,        u"ALicense"_s,   u"AHelp"_s,     // the desktop
-            u"ASupport"_s};
-        QList<QAction *> openers;
-        for (const core::MainActionDef &def : core::mainActions()) {
-            if (opensNoWindow.contains(def.name.toString()))
-                continue;
-            openers.append(action(def.name));
-            EXPECT_NE(openers.last(), nullptr) << def.name.toString().toStdString();
-        }
-        return openers;
     }
 
     // Opens each window and closes it again, as by Esc; returns the failures

@@ -179,14 +179,30 @@ void PartnerAccountPage::accountRowChanged()
 
 void PartnerAccountPage::AAccountLoadExecute()
 {
-    for (;;) {
+    fetchAccountLog(false);
+}
+
+void PartnerAccountPage::AAccountLoadAllExecute()
+{
+    fetchAccountLog(true);
+}
+
+void PartnerAccountPage::fetchAccountLog(bool fromStart)
+{
+    for (bool first = true;; first = false) {
         QAccount->clear();
-        const qint64 last = cp::lastAccountId(shop().database);
+        // The whole log asked for again replaces the local copy in the
+        // transaction that loads its answer: a fetch that fails or is given up
+        // leaves the log as it was.
+        const bool replace = fromStart && first;
+        const qint64 last = replace ? 0 : cp::lastAccountId(shop().database);
         core::channel::Reply reply;
         content::listing::ListingCounts counts;
-        const bool loaded = exchange(cp::accountLogRequest(last), reply) &&
-                            context().loadListing(reply, cp::kLogSection, u"partner_account",
-                                                  content::listing::LoadMode::AppendNew, counts);
+        const bool loaded =
+            exchange(cp::accountLogRequest(last), reply) &&
+            context().loadListing(reply, cp::kLogSection, u"partner_account",
+                                  replace ? content::listing::LoadMode::Replace : content::listing::LoadMode::AppendNew,
+                                  counts);
         openAccount();
         if (!loaded || !counts.cut())
             return;
@@ -196,13 +212,6 @@ void PartnerAccountPage::AAccountLoadExecute()
         if (!platform::Messages::askYesNo(owner(), QString::fromUtf16(cp::kAccountMoreQuestion), title()))
             return;
     }
-}
-
-void PartnerAccountPage::AAccountLoadAllExecute()
-{
-    QAccount->clear();
-    cp::clearAccountLog(shop().database);
-    AAccountLoadExecute();
 }
 
 void PartnerAccountPage::AAccountAddExecute()

@@ -47,6 +47,9 @@ public:
     void AAccountAddExecute();
 
 private:
+    // The incremental fetch; from the log's start, replacing the local copy,
+    // when `fromStart`.
+    void fetchAccountLog(bool fromStart);
     void openAccount();
     void accountRowChanged();
 

@@ -96,6 +96,36 @@ TEST_F(PartnerAccount, TheFetchAsksAboveTheHighestIdAndGoesOnWhenTheUserSaysSo)
     EXPECT_EQ(accountIds(), (QList<qint64>{1, 2}));
 }
 
+// Fault: "Переполучить все записи журнала" emptied the local log before it
+// asked the storefront, so a fetch that failed, or that the user gave up at
+// "Сервер не отвечает. Повторить запрос?", left the log empty. The answer
+// replaces the log; no answer leaves it as it was.
+TEST_F(PartnerAccount, AFetchOfTheWholeLogThatFailsKeepsTheLogItHad)
+{
+    seedLog(3);
+    openWindow();
+    trigger(u"AAccountLoad"_s);
+    ASSERT_EQ(accountIds(), (QList<qint64>{1, 2, 3}));
+
+    for (const QByteArray failure : {QByteArray("PHP_ERROR broken"), QByteArray("SHOP_IS_LOCK")}) {
+        responder().reset();
+        standIn().queue(testsupport::ScriptedReply::raw(failure));
+        trigger(u"AAccountLoadAll"_s);
+        EXPECT_EQ(responder().messages().size(), 1) << "the failure was told: " << failure.toStdString();
+        EXPECT_EQ(accountIds(), (QList<qint64>{1, 2, 3})) << failure.toStdString();
+        EXPECT_EQ(grid("DBAccount")->gridModel()->rowCount(), 3) << "the log is listed again";
+    }
+
+    // The storefront's whole log replaces what was held.
+    responder().reset();
+    standIn().reset();
+    seedLog(2);
+    trigger(u"AAccountLoadAll"_s);
+    EXPECT_EQ(logValues(), QStringList{u"0"_s});
+    EXPECT_EQ(accountIds(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(responder().messageTexts(), QStringList{});
+}
+
 TEST_F(PartnerAccount, AnOperationGoesOutInOneAmountFormAndTheStorefrontJudgesTheId)
 {
     seedLog(0);

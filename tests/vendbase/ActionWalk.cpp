@@ -1,0 +1,312 @@
+#include "tests/vendbase/ActionWalk.h"
+
+#include "core/shopdb/ShopTables.h"
+#include "core/sql/Sql.h"
+#include "platform/ui/DesktopOpener.h"
+#include "platform/ui/GridSelection.h"
+#include "tests/support/QtWarnings.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testsupport::responder;
+
+namespace vendbasetest {
+
+namespace {
+
+// The tables of counters and settings: a shop never has them empty.
+bool holdsSettings(QStringView table)
+{
+    return table == u"values" || table == u"shop_values" || table == u"partner_main";
+}
+
+QString quoted(QStringView table)
+{
+    return u'"' + table.toString() + u'"';
+}
+
+void run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    core::db::runSql(db, sql, values).finish();
+}
+
+// The one row's value of a column: references name row 1 of their table.
+QVariant oneRowValue(const core::db::ColumnDef &column)
+{
+    using core::db::ColumnKind;
+    const QString name = column.name;
+    if (name == u"id" || name.endsWith(u"_id"))
+        return 1;
+    switch (column.kind) {
+    case ColumnKind::SmallInt:
+    case ColumnKind::Integer:
+    case ColumnKind::AutoInc:
+    case ColumnKind::Boolean:
+        return 0;
+    case ColumnKind::Decimal2:
+    case ColumnKind::Decimal4:
+        return 1;
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+        return column.size > 0 ? u"Один"_s.left(column.size) : u"Один"_s;
+    case ColumnKind::Date:
+        return u"2026-01-02"_s;
+    case ColumnKind::DateTime:
+        return u"2026-01-02 10:00:00"_s;
+    case ColumnKind::Blob:
+        break;
+    }
+    return QVariant();
+}
+
+// Each table's rows as one text, in the order they were written.
+QStringList shopContents(const QSqlDatabase &db)
+{
+    QStringList tables;
+    for (const core::db::TableDef &table : core::db::shopTables()) {
+        QSqlQuery query = core::db::runSql(db, u"SELECT * FROM "_s + quoted(QString(table.name)) + u" ORDER BY rowid"_s);
+        QStringList rows;
+        while (query.next()) {
+            QStringList cells;
+            for (int i = 0; i < query.record().count(); ++i)
+                cells.append(query.value(i).toString());
+            rows.append(cells.join(u'|'));
+        }
+        tables.append(QString(table.name) + u": "_s + rows.join(u"; "_s));
+    }
+    return tables;
+}
+
+// A failure in the program's own words names what failed in Russian; a
+// statement the database refused, or a library's text, is not one.
+bool isOwnWording(const QString &text)
+{
+    static const QRegularExpression cyrillic(u"[А-Яа-яЁё]"_s);
+    return !text.startsWith(u"Ошибка базы данных магазина"_s) && cyrillic.match(text).hasMatch();
+}
+
+// What a user can reach of an action: a button, tool bar or menu showing it.
+bool reachable(const QAction *action)
+{
+    for (const QObject *object : action->associatedObjects()) {
+        if (qobject_cast<const QMenu *>(object))
+            return true;
+        if (const auto *widget = qobject_cast<const QWidget *>(object); widget && widget->isVisible())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void chooseFirstRows(QWidget *window)
+{
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        if (!view->isVisible() || !view->model() || view->model()->rowCount() == 0 ||
+            view->currentIndex().isValid())
+            continue;
+        if (const platform::GridSelection *selection = platform::GridSelection::of(view)) {
+            selection->setCurrentRow(0);
+            selection->selectRow(0);
+        } else {
+            view->setCurrentIndex(view->model()->index(0, 0));
+        }
+    }
+}
+
+namespace {
+
+// Makes the page holding `widget` current in every tab widget above it.
+void bringForward(QWidget *widget, QWidget *window)
+{
+    for (QWidget *page = widget; page && page != window; page = page->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(page);
+    }
+}
+
+QString actionName(const QAction *action)
+{
+    return action->objectName().isEmpty() ? action->text() : action->objectName();
+}
+
+// How `mayChange` names an action: by its window's class and its name.
+QString changeKey(const QAction *action, const QString &windowClass)
+{
+    return windowClass.isEmpty() ? actionName(action) : windowClass + u'/' + actionName(action);
+}
+
+QSet<QWidget *> shownWindows()
+{
+    QSet<QWidget *> shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            shown.insert(window);
+    return shown;
+}
+
+} // namespace
+
+void emptyEveryList(const QSqlDatabase &db)
+{
+    for (const core::db::TableDef &table : core::db::shopTables())
+        if (!holdsSettings(QString(table.name)))
+            run(db, u"DELETE FROM "_s + quoted(QString(table.name)));
+}
+
+void oneRowInEveryList(const QSqlDatabase &db)
+{
+    emptyEveryList(db);
+    for (const core::db::TableDef &table : core::db::shopTables()) {
+        if (holdsSettings(QString(table.name)))
+            continue;
+        QStringList columns;
+        QVariantList values;
+        for (const core::db::ColumnDef &column : table.columns) {
+            columns.append(quoted(QString(column.name)));
+            values.append(oneRowValue(column));
+        }
+        run(db,
+            u"INSERT INTO "_s + quoted(QString(table.name)) + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s +
+                QStringList(columns.size(), u"?"_s).join(u", "_s) + u")"_s,
+            values);
+    }
+    run(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_base_curr'"_s,
+        {oneRowValue({QLatin1String("name"), core::db::ColumnKind::Memo})});
+}
+
+ActionWalk::ActionWalk(QSqlDatabase db, QStringList mayChange) : m_db(std::move(db)), m_mayChange(std::move(mayChange))
+{
+    // Links and folders an action hands to the desktop open nothing in a test.
+    platform::setDesktopOpener([](const QUrl &) { return true; });
+}
+
+void ActionWalk::walk(QWidget *window, const QString &where)
+{
+    const QPointer<QWidget> alive(window);
+    // The window as it opened, then each page of each of its tab widgets.
+    QList<std::pair<QTabWidget *, int>> pages{{nullptr, -1}};
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i) && tabs->isTabEnabled(i))
+                pages.append({tabs, i});
+    for (const auto &[tabs, index] : pages) {
+        if (!alive)
+            return;
+        if (!window->isVisible())
+            window->show();
+        QString place = where;
+        if (tabs) {
+            bringForward(tabs, window);
+            tabs->setCurrentIndex(index);
+            place += u" [" + tabs->tabText(index) + u']';
+        }
+        chooseFirstRows(window);
+        QList<QAction *> shown;
+        for (QAction *action : window->findChildren<QAction *>())
+            if (reachable(action))
+                shown.append(action);
+        triggerEach(shown, place, window);
+    }
+}
+
+bool ActionWalk::walkWindowsOf(QAction *opener, const QString &where)
+{
+    const auto walked = std::make_shared<bool>(false);
+    const auto walkWindow = [this, walked, where](QWidget *window) {
+        *walked = true;
+        walk(window, where + u' ' + QString::fromLatin1(window->metaObject()->className()));
+    };
+    responder().onModal(walkWindow);
+    const QSet<QWidget *> shownBefore = shownWindows();
+    opener->trigger();
+    for (QWidget *window : shownWindows() - shownBefore) {
+        if (qobject_cast<QMenu *>(window))
+            continue;
+        walkWindow(window);
+        window->close();
+    }
+    return *walked;
+}
+
+void ActionWalk::triggerEach(const QList<QAction *> &actions, const QString &where, QWidget *window)
+{
+    const QPointer<QWidget> alive(window);
+    const QString windowClass = QString::fromLatin1(window->metaObject()->className());
+    // The actions that make rows come last, so that the others act on the
+    // rows there were (a new tree node would become the current one).
+    QList<QPointer<QAction>> ordered;
+    QList<QPointer<QAction>> making;
+    for (QAction *action : actions)
+        (m_mayChange.contains(changeKey(action, windowClass)) ? making : ordered).append(action);
+    ordered += making;
+    for (const QPointer<QAction> &action : ordered) {
+        if (!alive)
+            return;
+        if (!action || !action->isEnabled() || action->menu() || action->isSeparator())
+            continue;
+        if (!window->isVisible())
+            window->show();
+        trigger(action, where, windowClass);
+    }
+}
+
+void ActionWalk::trigger(QAction *action, const QString &where, const QString &windowClass)
+{
+    const QString step = where + u" / "_s + actionName(action);
+    const bool mayChange = m_mayChange.contains(changeKey(action, windowClass));
+    const QStringList before = shopContents(m_db);
+    const QSet<QWidget *> shownBefore = shownWindows();
+    const qsizetype messagesBefore = responder().messages().size();
+    QStringList warnings;
+    // Each window the action opens is cancelled, as exec() ends it when the
+    // user presses "Отмена" or Esc (a window left unanswered would end unseen,
+    // without the clean-up its cancel does). Answers left unused serve the
+    // next step's windows alike.
+    for (int i = 0; i < 3; ++i)
+        responder().onModal([](QDialog *dialog) { dialog->reject(); });
+    {
+        const testsupport::QtWarnings recorded;
+        action->trigger();
+        QCoreApplication::processEvents();
+        warnings = recorded.containing(QString());
+    }
+    ++m_steps;
+    // A window the action left open beside the walked one closes, as the user
+    // would close it before going on.
+    for (QWidget *window : shownWindows() - shownBefore)
+        if (!qobject_cast<QMenu *>(window))
+            window->close();
+    for (qsizetype i = messagesBefore; i < responder().messages().size(); ++i) {
+        const testsupport::RecordedMessage &message = responder().messages().at(i);
+        if (message.kind == platform::MessageKind::Error && !isOwnWording(message.text))
+            m_faults.append(step + u": failure shown as \""_s + message.text + u'"');
+    }
+    for (const QString &warning : warnings)
+        m_faults.append(step + u": Qt warned \""_s + warning + u'"');
+    if (mayChange)
+        return;
+    const QStringList after = shopContents(m_db);
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (after.at(i) != before.value(i))
+            m_faults.append(step + u": the shop changed: "_s + before.value(i).left(300) + u"  ->  "_s +
+                            after.at(i).left(300));
+}
+
+} // namespace vendbasetest

@@ -1,0 +1,67 @@
+#pragma once
+
+// A walk over every action a window offers, as a user who clicks everything
+// with nothing chosen (an empty list) or with the one row there is, and who
+// answers every window and question with its cancel: the program must live
+// through it, tell each failure in a message of its own words, and change
+// nothing in the shop.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QWidget;
+
+namespace vendbasetest {
+
+// Every list of the shop emptied; the counters and settings stay.
+void emptyEveryList(const QSqlDatabase &db);
+// Every list of the shop holding one row, whose references all point at the
+// one row of the table they name (id 1); the shop's base currency is that row.
+void oneRowInEveryList(const QSqlDatabase &db);
+
+// A user clicks a row before acting on it: each list of the window showing
+// rows that has none chosen gets its first one made current and selected, as
+// a click does.
+void chooseFirstRows(QWidget *window);
+
+class ActionWalk
+{
+public:
+    // `mayChange`: the actions that change the shop without a question by
+    // design, such as making a new tree item at once: "catalog::TFAdvert/AAdd"
+    // for a walked window's action (its class and the action's name), the name
+    // alone for one triggered on its own.
+    explicit ActionWalk(QSqlDatabase db, QStringList mayChange = {});
+
+    // Triggers every enabled action the window shows, on each page of its tab
+    // widgets in turn, with the first row of each of its lists made current
+    // (a user clicks a row before acting on it). Each window an action opens
+    // is cancelled, each question declined, each file dialog cancelled.
+    void walk(QWidget *window, const QString &where);
+    // Triggers `opener` and walks the window it opens: a modal window while
+    // it runs, a window shown beside the others once it shows. False when it
+    // opened none. The walk queued for a modal window stays queued when none
+    // opened: the caller resets the responder before going on.
+    bool walkWindowsOf(QAction *opener, const QString &where);
+    // Triggers each enabled action of the window's, those that make rows last.
+    void triggerEach(const QList<QAction *> &actions, const QString &where, QWidget *window);
+    // Triggers one action as a step of the walk; `windowClass` names the
+    // walked window's class for `mayChange`.
+    void trigger(QAction *action, const QString &where, const QString &windowClass = {});
+
+    // One line per step that ended in a fault: a failure that is not the
+    // program's own message, a warning of Qt, or a change of the shop.
+    const QStringList &faults() const { return m_faults; }
+    int steps() const { return m_steps; }
+
+private:
+    QSqlDatabase m_db;
+    QStringList m_mayChange;
+    QStringList m_faults;
+    int m_steps = 0;
+};
+
+} // namespace vendbasetest
