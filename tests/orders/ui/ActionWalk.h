@@ -69,11 +69,11 @@ inline void seedWalkOrders(const QSqlDatabase &db, bool oneOrder)
     }
 }
 
-// The walked tables' rows as texts, table by table.
-inline QStringList walkedRows(const QSqlDatabase &db)
+// The rows of `tables` as texts, table by table.
+inline QStringList walkedRows(const QSqlDatabase &db, const QStringList &tables)
 {
     QStringList rows;
-    for (const QString &table : kWalkedTables) {
+    for (const QString &table : tables) {
         QSqlQuery query(db);
         if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table)))
             return {QStringLiteral("unreadable: ") + query.lastError().text()};
@@ -95,7 +95,7 @@ struct WalkStep
     bool enabled = false;
     QStringList shown;    // messages, file dialogs and modal windows, in no fixed order between kinds
     QStringList warnings; // Qt's database warnings while it ran (a statement on a closed connection, a row read off the result)
-    bool changedOrders = false; // the order tables differ afterwards
+    bool changedRows = false; // the walked tables differ afterwards
 };
 
 inline std::string describe(const QList<WalkStep> &steps)
@@ -105,8 +105,8 @@ inline std::string describe(const QList<WalkStep> &steps)
         out += step.where + QStringLiteral(": ") + step.action;
         if (!step.enabled)
             out += QStringLiteral(" (off)");
-        if (step.changedOrders)
-            out += QStringLiteral(" (changed orders)");
+        if (step.changedRows)
+            out += QStringLiteral(" (changed rows)");
         out += QStringLiteral(" -> ") + step.shown.join(QStringLiteral(" | "));
         if (!step.warnings.isEmpty())
             out += QStringLiteral(" WARNINGS: ") + step.warnings.join(QStringLiteral(" | "));
@@ -117,11 +117,13 @@ inline std::string describe(const QList<WalkStep> &steps)
 
 // Runs each enabled action of `names` once: `prepare` puts the window back in
 // the state the step starts from (rows and tab), then the action is triggered
-// and every window it left open besides `main` is closed.
+// and every window it left open besides `main` is closed. `tables` are those
+// whose rows a cancelled action must leave as they were.
 inline QList<WalkStep> walkActions(QWidget &main, const QString &where, const QStringList &names,
                                    const std::function<QAction *(const QString &)> &actionOf,
                                    const std::function<void()> &prepare,
-                                   const std::function<QSqlDatabase()> &database)
+                                   const std::function<QSqlDatabase()> &database,
+                                   const QStringList &tables = kWalkedTables)
 {
     QList<WalkStep> steps;
     for (const QString &name : names) {
@@ -131,13 +133,13 @@ inline QList<WalkStep> walkActions(QWidget &main, const QString &where, const QS
         QAction *action = actionOf(name);
         step.enabled = action && action->isEnabled();
         if (step.enabled) {
-            const QStringList before = walkedRows(database());
+            const QStringList before = walkedRows(database(), tables);
             {
                 testsupport::QtWarnings warnings;
                 action->trigger();
                 step.warnings = warnings.containing(QStringLiteral("QSql"));
             }
-            step.changedOrders = walkedRows(database()) != before;
+            step.changedRows = walkedRows(database(), tables) != before;
         }
         for (const testsupport::RecordedMessage &message : testsupport::responder().messages())
             step.shown << QStringLiteral("[%1] %2").arg(QLatin1String(testsupport::kindName(message.kind)), message.text);
@@ -162,7 +164,7 @@ inline void expectEveryFailureShown(const QList<WalkStep> &steps, const QStringL
     for (const WalkStep &step : steps) {
         const std::string where = QString(step.where + QStringLiteral(": ") + step.action).toStdString();
         if (!changing.contains(step.action))
-            EXPECT_FALSE(step.changedOrders) << where << " changed orders though everything was cancelled";
+            EXPECT_FALSE(step.changedRows) << where << " changed rows though everything was cancelled";
         for (const QString &shown : step.shown)
             EXPECT_FALSE(shown.endsWith(QStringLiteral("] "))) << where << ": an empty message";
         EXPECT_EQ(step.warnings, QStringList{}) << where;

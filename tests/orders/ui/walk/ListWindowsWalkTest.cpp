@@ -1,0 +1,166 @@
+// Every action of the order subsystem's list windows (the customer catalogue,
+// managers, discount rules, registration fields, services, order discounts,
+// payment and delivery), on an empty list and on one with rows: each question
+// declined and each modal window cancelled, the window survives, says what
+// went wrong and leaves its rows as they were.
+#include "tests/core/channel/ui/ShopWindowFixture.h"
+#include "tests/orders/delivery/DeliveryRows.h"
+#include "tests/orders/payment/PaymentRows.h"
+#include "tests/orders/ui/ActionWalk.h"
+#include "tests/orders/ui/TestKeptWindows.h"
+
+#include "orders/ui/conditions/UnitCondition.h"
+#include "orders/ui/customers/UnitClient.h"
+#include "orders/ui/customers/fields/UnitClientField.h"
+#include "orders/ui/customers/rules/UnitClientRules.h"
+#include "orders/ui/delivery/UnitDelivery.h"
+#include "orders/ui/discounts/UnitDiscountOrder.h"
+#include "orders/ui/managers/UnitManager.h"
+#include "orders/ui/payment/UnitPayment.h"
+
+using namespace Qt::StringLiterals;
+using dbtest::exec;
+
+namespace {
+
+class ListWindowsWalk : public channeltest::ShopWindowFixture<QWidget>
+{
+protected:
+    void TearDown() override
+    {
+        shown.reset();
+        kept.closeAll();
+        ShopWindowFixture::TearDown();
+    }
+
+    orderstest::TestKeptWindows kept;
+    std::unique_ptr<QWidget> shown;
+};
+
+// One list window: the tables it lists and changes, the actions that add a
+// row to edit in place (no dialog to cancel), rows for them, and how the
+// program makes it.
+struct ListWindowCase
+{
+    const char *name;
+    QStringList tables;
+    QStringList addsInPlace;
+    std::function<bool(const QSqlDatabase &)> addRows;
+    std::function<QWidget *()> make;
+};
+
+TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNothing)
+{
+    const core::OpenShop plainShop{.folder = shopDir, .baseCurrencyName = u"руб."_s, .database = db};
+    const QList<ListWindowCase> cases{
+        {"TFClient",
+         {u"client"_s, u"client_field_value"_s},
+         {},
+         [](const QSqlDatabase &db) {
+             return exec(db, u"INSERT INTO client (id, login, email) VALUES (1, 'ivan', 'ivan@example.ru')"_s);
+         },
+         [this]() -> QWidget * {
+             auto *window = new orders::TFClient(nullptr, core::ListWindowHost{}, services(menu.get()));
+             window->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
+             return window;
+         }},
+        {"TFManager",
+         {u"manager"_s},
+         {},
+         [](const QSqlDatabase &db) {
+             return exec(db, u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'pw', 1)"_s);
+         },
+         [&]() -> QWidget * {
+             auto *window = new orders::TFManager(core::ListWindowHost{});
+             window->setShop(plainShop);
+             return window;
+         }},
+        {"TFClientRules",
+         {u"client_rules"_s},
+         {},
+         [](const QSqlDatabase &db) {
+             return exec(db, u"INSERT OR REPLACE INTO category (id, name, pos) VALUES (4, 'Опт', 1)"_s) &&
+                    exec(db, u"INSERT INTO client_rules (id, orders_sum, category_id, set_proc, set_suma) "
+                             u"VALUES (1, 1000, 4, 1, 0)"_s);
+         },
+         [&]() -> QWidget * {
+             auto *window = new orders::TFClientRules(core::ListWindowHost{});
+             window->setShop(plainShop);
+             return window;
+         }},
+        {"TFClientField",
+         {u"client_field"_s, u"client_field_set"_s},
+         {u"AAddSec"_s, u"AAddSubSec"_s},
+         [](const QSqlDatabase &db) {
+             return exec(db, u"INSERT INTO client_field (id, tindex, tlevel, absindex, isfolder, name, descr, need) "
+                             u"VALUES (1, 0, 0, 0, 0, 'Город', '', 0)"_s);
+         },
+         [&]() -> QWidget * {
+             return new orders::TFClientField(kept.registry(), core::ListWindowHost{}, plainShop);
+         }},
+        {"TFCondition",
+         {u"condition"_s},
+         {u"AAddSec"_s, u"AAddSubSec"_s},
+         [](const QSqlDatabase &db) {
+             return exec(db, u"INSERT INTO condition (id, name, tlevel, absindex, isfolder, suma, suma_curr_id, proc, "
+                             u"multiplex_how, multiplex_how_tax) VALUES (1, 'Упаковка', 0, 0, 0, 50, 1, 1.5, 2, 3)"_s);
+         },
+         [&]() -> QWidget * {
+             return new orders::TFCondition(kept.registry(), core::ListWindowHost{}, plainShop);
+         }},
+        {"TFDiscountOrder",
+         {u"discount_order"_s},
+         {u"AAdd"_s},
+         [](const QSqlDatabase &db) {
+             return exec(db, u"INSERT INTO discount_order (id, name, descr, from_sum, proc) VALUES (1, 'Малая', '', 1000, 3)"_s);
+         },
+         [&]() -> QWidget * {
+             auto *window = new orders::TFDiscountOrder(core::ListWindowHost{});
+             window->setShop(plainShop);
+             return window;
+         }},
+        {"TFPayment",
+         {u"payment"_s},
+         {u"AAddSec"_s, u"AAddSubSec"_s},
+         [](const QSqlDatabase &db) { return paymentrows::addCardMethod(db); },
+         [&]() -> QWidget * {
+             return new orders::TFPayment(kept.registry(), core::ListWindowHost{}, plainShop);
+         }},
+        {"TFDelivery",
+         {u"delivery"_s, u"delivery_multiplex"_s, u"delivery_cost"_s},
+         {u"AddBase"_s, u"AddSubBase"_s},
+         [](const QSqlDatabase &db) { return deliveryrows::addVariants(db); },
+         [&]() -> QWidget * {
+             return new orders::TFDelivery(kept.registry(), core::ListWindowHost{}, plainShop);
+         }},
+    };
+    for (const ListWindowCase &listWindow : cases) {
+        SCOPED_TRACE(listWindow.name);
+        // The window as the program shows it, over the rows of this step.
+        auto open = [&](bool withRows) {
+            shown.reset();
+            ASSERT_TRUE(dbtest::clearTables(db, listWindow.tables));
+            if (withRows)
+                ASSERT_TRUE(listWindow.addRows(db));
+            shown.reset(listWindow.make());
+            shown->show();
+        };
+        open(false);
+        QStringList names;
+        for (const QAction *action : shown->findChildren<QAction *>()) {
+            if (action->objectName().startsWith(u'A') && !names.contains(action->objectName()))
+                names << action->objectName();
+        }
+        EXPECT_FALSE(names.isEmpty());
+        QList<orderstest::WalkStep> steps;
+        for (const bool withRows : {false, true}) {
+            steps << orderstest::walkActions(
+                kept.main(), QString::fromLatin1(listWindow.name) + (withRows ? u", rows"_s : u", empty"_s), names,
+                [this](const QString &name) { return shown->findChild<QAction *>(name); },
+                [&] { open(withRows); }, [this] { return db; }, listWindow.tables);
+        }
+        orderstest::expectEveryFailureShown(steps, listWindow.addsInPlace);
+    }
+}
+
+} // namespace
