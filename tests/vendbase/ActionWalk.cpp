@@ -21,6 +21,7 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using testsupport::responder;
@@ -191,14 +192,21 @@ void oneRowInEveryList(const QSqlDatabase &db)
         {oneRowValue({QLatin1String("name"), core::db::ColumnKind::Memo})});
 }
 
-ActionWalk::ActionWalk(QSqlDatabase db, QStringList mayChange) : m_db(std::move(db)), m_mayChange(std::move(mayChange))
+ActionWalk::ActionWalk(QSqlDatabase db, QStringList mayChange)
+    : m_db(std::move(db)), m_mayChange(std::move(mayChange)), m_warnings(std::make_unique<testsupport::QtWarnings>())
 {
     // Links and folders an action hands to the desktop open nothing in a test.
     platform::setDesktopOpener([](const QUrl &) { return true; });
 }
 
+ActionWalk::~ActionWalk()
+{
+    platform::setDesktopOpener({});
+}
+
 void ActionWalk::walk(QWidget *window, const QString &where)
 {
+    m_walkedWindows.insert(QString::fromLatin1(window->metaObject()->className()));
     const QPointer<QWidget> alive(window);
     // The window as it opened, then each page of each of its tab widgets.
     QList<std::pair<QTabWidget *, int>> pages{{nullptr, -1}};
@@ -274,19 +282,28 @@ void ActionWalk::trigger(QAction *action, const QString &where, const QString &w
     const QStringList before = shopContents(m_db);
     const QSet<QWidget *> shownBefore = shownWindows();
     const qsizetype messagesBefore = responder().messages().size();
-    QStringList warnings;
+    const qsizetype warningsBefore = m_warnings->containing(QString()).size();
+    const int nestedBefore = m_nestedWalks;
     // Each window the action opens is cancelled, as exec() ends it when the
     // user presses "Отмена" or Esc (a window left unanswered would end unseen,
-    // without the clean-up its cancel does). Answers left unused serve the
-    // next step's windows alike.
+    // without the clean-up its cancel does); a window the walk has not met yet
+    // is walked first, one level down. Answers left unused serve the next
+    // step's windows alike.
     for (int i = 0; i < 3; ++i)
-        responder().onModal([](QDialog *dialog) { dialog->reject(); });
-    {
-        const testsupport::QtWarnings recorded;
-        action->trigger();
-        QCoreApplication::processEvents();
-        warnings = recorded.containing(QString());
-    }
+        responder().onModal([this](QDialog *dialog) {
+            const QString name = QString::fromLatin1(dialog->metaObject()->className());
+            if (m_depth == 0 && !m_walkedWindows.contains(name)) {
+                ++m_depth;
+                ++m_nestedWalks;
+                walk(dialog, m_step + u" > "_s + name);
+                --m_depth;
+            }
+            dialog->reject();
+        });
+    const QString outerStep = std::exchange(m_step, step);
+    action->trigger();
+    m_step = outerStep;
+    QCoreApplication::processEvents();
     ++m_steps;
     // A window the action left open beside the walked one closes, as the user
     // would close it before going on.
@@ -298,7 +315,10 @@ void ActionWalk::trigger(QAction *action, const QString &where, const QString &w
         if (message.kind == platform::MessageKind::Error && !isOwnWording(message.text))
             m_faults.append(step + u": failure shown as \""_s + message.text + u'"');
     }
-    for (const QString &warning : warnings)
+    // A window walked inside the step judged its own steps.
+    if (m_nestedWalks != nestedBefore)
+        return;
+    for (const QString &warning : m_warnings->containing(QString()).mid(warningsBefore))
         m_faults.append(step + u": Qt warned \""_s + warning + u'"');
     if (mayChange)
         return;

@@ -7,9 +7,16 @@
 // nothing in the shop.
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+namespace testsupport {
+class QtWarnings;
+}
 
 class QAction;
 class QWidget;
@@ -35,6 +42,9 @@ public:
     // for a walked window's action (its class and the action's name), the name
     // alone for one triggered on its own.
     explicit ActionWalk(QSqlDatabase db, QStringList mayChange = {});
+    ~ActionWalk();
+    ActionWalk(const ActionWalk &) = delete;
+    ActionWalk &operator=(const ActionWalk &) = delete;
 
     // Triggers every enabled action the window shows, on each page of its tab
     // widgets in turn, with the first row of each of its lists made current
@@ -62,6 +72,14 @@ private:
     QStringList m_mayChange;
     QStringList m_faults;
     int m_steps = 0;
+    // Qt's warnings while the walk lives, read step by step.
+    std::unique_ptr<testsupport::QtWarnings> m_warnings;
+    // The windows walked: another window an action opens is walked once, one
+    // level below the window walked from the main window.
+    QSet<QString> m_walkedWindows;
+    int m_depth = 0;
+    QString m_step; // the step under way, which names a window it opens
+    int m_nestedWalks = 0;
 };
 
 } // namespace vendbasetest

@@ -28,8 +28,12 @@ struct Family
 };
 
 // What changes the shop at a click by design: a tree editor makes its new
-// node at once, named by its id, and pasting copied values writes them.
+// node at once, named by its id (a section too), pasting copied values writes
+// them, and the section's filter page adds or takes away a filter row.
 const QStringList kChangeAtOnce{
+    u"catalog::SectionArea/AddTopic"_s,      u"catalog::SectionArea/AddSubTopic"_s,
+    u"catalog::SectionArea/ATopicFilterSet"_s, u"catalog::SectionArea/ATopicFilterUnset"_s,
+    u"catalog::SectionArea/ATopicFilterAreaSet"_s, u"catalog::SectionArea/ATopicFilterAreaUnset"_s,
     u"catalog::TFAdvert/AAdd"_s,        u"catalog::TFAdvert/AAddSub"_s,        u"catalog::TFConf/AAdd"_s,
     u"catalog::TFConf/AAddSub"_s,       u"catalog::TFConf/PasteValues"_s,      u"catalog::TFInfoManager/AAdd"_s,
     u"catalog::TFInfoManager/AAddSub"_s, u"catalog::TFParamManager/AAdd"_s,    u"catalog::TFParamManager/AAddSub"_s,
@@ -126,16 +130,7 @@ TEST_P(SectionAreaWalk, EveryActionLivesThroughNothingOrOneRowToActOn)
 {
     startOn(GetParam());
     const QString where = u"Разделы ("_s + listsName(GetParam()) + u')';
-    // What changes the shop at a click by design: a new section is made at
-    // once, named by its id, and the filter page's buttons add or take away
-    // a row of the section's filters.
-    const QStringList changeAtOnce{u"catalog::SectionArea/AddTopic"_s,
-                                   u"catalog::SectionArea/AddSubTopic"_s,
-                                   u"catalog::SectionArea/ATopicFilterSet"_s,
-                                   u"catalog::SectionArea/ATopicFilterUnset"_s,
-                                   u"catalog::SectionArea/ATopicFilterAreaSet"_s,
-                                   u"catalog::SectionArea/ATopicFilterAreaUnset"_s};
-    vendbasetest::ActionWalk walk(main->openShop().database, changeAtOnce);
+    vendbasetest::ActionWalk walk(main->openShop().database, kChangeAtOnce);
     auto *area = main->findChild<QWidget *>(u"PTopicPages"_s);
     ASSERT_NE(area, nullptr);
     // The goods list's and the tree's actions stand in the main window's menus.
