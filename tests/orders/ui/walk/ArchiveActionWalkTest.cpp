@@ -73,9 +73,9 @@ TEST_F(ArchiveActionWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessage
             ASSERT_TRUE(window->isVisible());
         }
     }
-    // The storefront's answer replaces the orders; a placed order is marked
-    // deleted without a question; the send sends.
-    orderstest::expectEveryFailureShown(steps, {u"ARefreshData"_s, u"ASetStatusDel"_s, u"AArchiveUpdate"_s});
+    // The storefront's answer replaces the orders (the placed order it does
+    // not hold goes); a placed order is marked deleted without a question.
+    orderstest::expectEveryFailureShown(steps, {u"ARefreshData"_s, u"ASetStatusDel"_s});
 }
 
 } // namespace
