@@ -40,29 +40,37 @@ inline void seedWalkOrders(const QSqlDatabase &db, bool oneOrder)
     ASSERT_TRUE(dbtest::clearTables(db, kWalkedTables));
     if (!oneOrder)
         return;
-    ASSERT_TRUE(placedOrder(db, 1, 1, 1, QStringLiteral("2024-05-10 12:00:00"),
-                            {{QStringLiteral("sid"), QStringLiteral("sid1")}, {QStringLiteral("total_sum"), 100}}));
+    ASSERT_TRUE(
+        placedOrder(db, 1, 1, 1, QStringLiteral("2024-05-10 12:00:00"),
+                    {{QStringLiteral("sid"), QStringLiteral("sid1")}, {QStringLiteral("total_sum"), 100}}));
     auto line = [&](const QString &table, qint64 id, qint64 order) {
         ASSERT_TRUE(insertRow(db, table,
-                              {{QStringLiteral("id"), id}, {QStringLiteral("order_id"), order},
-                               {QStringLiteral("store_id"), 5}, {QStringLiteral("name"), QStringLiteral("Чай")},
-                               {QStringLiteral("price"), 50}, {QStringLiteral("new_price"), 50},
+                              {{QStringLiteral("id"), id},
+                               {QStringLiteral("order_id"), order},
+                               {QStringLiteral("store_id"), 5},
+                               {QStringLiteral("name"), QStringLiteral("Чай")},
+                               {QStringLiteral("price"), 50},
+                               {QStringLiteral("new_price"), 50},
                                {QStringLiteral("how"), 2}}));
     };
     auto email = [&](const QString &table, qint64 order) {
         ASSERT_TRUE(insertRow(db, table,
-                              {{QStringLiteral("order_id"), order}, {QStringLiteral("field_id"), -2},
+                              {{QStringLiteral("order_id"), order},
+                               {QStringLiteral("field_id"), -2},
                                {QStringLiteral("tab_name"), QStringLiteral("E-mail")},
                                {QStringLiteral("value_text"), QStringLiteral("c@example.ru")},
                                {QStringLiteral("absindex"), 1}}));
     };
     line(QStringLiteral("archive_basket"), 11, 1);
     email(QStringLiteral("archive_client_field"), 1);
-    for (const int folder : {orders::archive::SendTab, orders::archive::PreliminaryTab, orders::archive::DraftTab}) {
+    for (const int folder :
+         {orders::archive::SendTab, orders::archive::PreliminaryTab, orders::archive::DraftTab}) {
         const qint64 draft = 10 + folder;
         ASSERT_TRUE(insertRow(db, QStringLiteral("draft_order"),
-                              {{QStringLiteral("id"), draft}, {QStringLiteral("folder"), folder},
-                               {QStringLiteral("order_id"), 0}, {QStringLiteral("code"), QStringLiteral("D-%1").arg(folder)},
+                              {{QStringLiteral("id"), draft},
+                               {QStringLiteral("folder"), folder},
+                               {QStringLiteral("order_id"), 0},
+                               {QStringLiteral("code"), QStringLiteral("D-%1").arg(folder)},
                                {QStringLiteral("date_time"), QStringLiteral("2024-05-11 12:00:00")}}));
         line(QStringLiteral("draft_basket"), 100 + draft, draft);
         email(QStringLiteral("draft_client_field"), draft);
@@ -94,7 +102,8 @@ struct WalkStep
     QString action;
     bool enabled = false;
     QStringList shown;    // messages, file dialogs and modal windows, in no fixed order between kinds
-    QStringList warnings; // Qt's database warnings while it ran (a statement on a closed connection, a row read off the result)
+    QStringList warnings; // Qt's database warnings while it ran (a statement on a closed connection, a row
+                          // read off the result)
     bool changedRows = false; // the walked tables differ afterwards
 };
 
@@ -142,7 +151,8 @@ inline QList<WalkStep> walkActions(QWidget &main, const QString &where, const QS
             step.changedRows = walkedRows(database(), tables) != before;
         }
         for (const testsupport::RecordedMessage &message : testsupport::responder().messages())
-            step.shown << QStringLiteral("[%1] %2").arg(QLatin1String(testsupport::kindName(message.kind)), message.text);
+            step.shown << QStringLiteral("[%1] %2").arg(QLatin1String(testsupport::kindName(message.kind)),
+                                                        message.text);
         for (const testsupport::RecordedFileDialog &dialog : testsupport::responder().fileDialogs())
             step.shown << QStringLiteral("file dialog \"%1\"").arg(dialog.request.caption);
         for (const testsupport::RecordedModal &modal : testsupport::responder().modals())

@@ -31,8 +31,8 @@ protected:
     {
         // The shop's report templates, as opening the shop copies them.
         core::prepareShopFolder(shopDir, platform::Paths::dataDir());
-        window = std::make_unique<orders::TFArchiveOrders>(&kept.main(), kept.registry(), core::ListWindowHost{},
-                                                           services(menu.get()));
+        window = std::make_unique<orders::TFArchiveOrders>(&kept.main(), kept.registry(),
+                                                           core::ListWindowHost{}, services(menu.get()));
         orders::attachDraftActions(*window->view());
         orders::attachReportActions(*window->view());
         orders::attachOrderSearch(*window->view());

@@ -57,7 +57,8 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
          {u"client"_s, u"client_field_value"_s},
          {},
          [](const QSqlDatabase &db) {
-             return exec(db, u"INSERT INTO client (id, login, email) VALUES (1, 'ivan', 'ivan@example.ru')"_s);
+             return exec(db,
+                         u"INSERT INTO client (id, login, email) VALUES (1, 'ivan', 'ivan@example.ru')"_s);
          },
          [this]() -> QWidget * {
              auto *window = new orders::TFClient(nullptr, core::ListWindowHost{}, services(menu.get()));
@@ -68,7 +69,9 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
          {u"manager"_s},
          {},
          [](const QSqlDatabase &db) {
-             return exec(db, u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'pw', 1)"_s);
+             return exec(
+                 db,
+                 u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'pw', 1)"_s);
          },
          [&]() -> QWidget * {
              auto *window = new orders::TFManager(core::ListWindowHost{});
@@ -92,8 +95,9 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
          {u"client_field"_s, u"client_field_set"_s},
          {u"AAddSec"_s, u"AAddSubSec"_s},
          [](const QSqlDatabase &db) {
-             return exec(db, u"INSERT INTO client_field (id, tindex, tlevel, absindex, isfolder, name, descr, need) "
-                             u"VALUES (1, 0, 0, 0, 0, 'Город', '', 0)"_s);
+             return exec(
+                 db, u"INSERT INTO client_field (id, tindex, tlevel, absindex, isfolder, name, descr, need) "
+                     u"VALUES (1, 0, 0, 0, 0, 'Город', '', 0)"_s);
          },
          [&]() -> QWidget * {
              return new orders::TFClientField(kept.registry(), core::ListWindowHost{}, plainShop);
@@ -102,8 +106,10 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
          {u"condition"_s},
          {u"AAddSec"_s, u"AAddSubSec"_s},
          [](const QSqlDatabase &db) {
-             return exec(db, u"INSERT INTO condition (id, name, tlevel, absindex, isfolder, suma, suma_curr_id, proc, "
-                             u"multiplex_how, multiplex_how_tax) VALUES (1, 'Упаковка', 0, 0, 0, 50, 1, 1.5, 2, 3)"_s);
+             return exec(
+                 db,
+                 u"INSERT INTO condition (id, name, tlevel, absindex, isfolder, suma, suma_curr_id, proc, "
+                 u"multiplex_how, multiplex_how_tax) VALUES (1, 'Упаковка', 0, 0, 0, 50, 1, 1.5, 2, 3)"_s);
          },
          [&]() -> QWidget * {
              return new orders::TFCondition(kept.registry(), core::ListWindowHost{}, plainShop);
@@ -112,7 +118,9 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
          {u"discount_order"_s},
          {u"AAdd"_s},
          [](const QSqlDatabase &db) {
-             return exec(db, u"INSERT INTO discount_order (id, name, descr, from_sum, proc) VALUES (1, 'Малая', '', 1000, 3)"_s);
+             return exec(
+                 db,
+                 u"INSERT INTO discount_order (id, name, descr, from_sum, proc) VALUES (1, 'Малая', '', 1000, 3)"_s);
          },
          [&]() -> QWidget * {
              auto *window = new orders::TFDiscountOrder(core::ListWindowHost{});
@@ -155,8 +163,8 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
         QList<orderstest::WalkStep> steps;
         for (const bool withRows : {false, true}) {
             steps << orderstest::walkActions(
-                kept.main(), QString::fromLatin1(listWindow.name) + (withRows ? u", rows"_s : u", empty"_s), names,
-                [this](const QString &name) { return shown->findChild<QAction *>(name); },
+                kept.main(), QString::fromLatin1(listWindow.name) + (withRows ? u", rows"_s : u", empty"_s),
+                names, [this](const QString &name) { return shown->findChild<QAction *>(name); },
                 [&] { open(withRows); }, [this] { return db; }, listWindow.tables);
         }
         orderstest::expectEveryFailureShown(steps, listWindow.addsInPlace);
