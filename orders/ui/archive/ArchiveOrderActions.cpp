@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orders {
@@ -145,6 +147,18 @@ void ArchiveOrderActions::buildToolBar(QToolBar &toolBar)
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
         toolBar.addWidget(button);
+        // The drop-down stays open to its items while any of them can run
+        // (the service report's template editor needs no order), though the
+        // button's own action is off; a click on the button then does nothing.
+        // The button has followed its action by the time `changed` arrives.
+        for (QAction *item : menu->actions()) {
+            connect(item, &QAction::changed, button, [button, menu] {
+                const QList<QAction *> items = menu->actions();
+                button->setEnabled(std::any_of(items.cbegin(), items.cend(), [](const QAction *action) {
+                    return !action->isSeparator() && action->isEnabled();
+                }));
+            });
+        }
     };
     auto plain = [this, &toolBar](const QString &name) { toolBar.addAction(m_actions.value(name)); };
     withMenu(u"ARefreshData"_s, {u"ARefreshData"_s, u"AOrderGetParam"_s, QString(), u"AReGetOrders"_s});

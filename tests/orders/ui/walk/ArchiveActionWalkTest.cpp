@@ -6,6 +6,7 @@
 #include "tests/orders/ui/TestKeptWindows.h"
 
 #include "core/shopdb/ShopFolder.h"
+#include "orders/ui/archive/ArchiveOrderActions.h"
 #include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/editor/EditorWindows.h"
@@ -13,6 +14,9 @@
 #include "orders/ui/search/SearchWindows.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +80,36 @@ TEST_F(ArchiveActionWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessage
     // The storefront's answer replaces the orders (the placed order it does
     // not hold goes); a placed order is marked deleted without a question.
     orderstest::expectEveryFailureShown(steps, {u"ARefreshData"_s, u"ASetStatusDel"_s});
+}
+
+// The template editor of the service report sits only in the report button's
+// drop-down: with no order listed the button's own report is off, and the
+// drop-down still opens to the editor; an exchange turns it all off.
+TEST_F(ArchiveActionWalk, TheReportButtonOpensToTheTemplateEditorWithNoOrderListed)
+{
+    openWindow();
+    orders::ArchiveOrdersView &view = *window->view();
+    QMenu *dropDown = view.toolDropDown(u"AReportOrderSys"_s);
+    ASSERT_NE(dropDown, nullptr);
+    auto *button = qobject_cast<QToolButton *>(dropDown->parentWidget());
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(view.grid().isEmpty());
+    EXPECT_FALSE(view.action(u"AReportOrderSys"_s)->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(dropDown->actions().contains(view.action(u"AEditReportSys"_s)));
+
+    testsupport::responder().reset();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    EXPECT_TRUE(testsupport::responder().modals().isEmpty()) << "the button's own report needs an order";
+    view.action(u"AEditReportSys"_s)->trigger();
+    ASSERT_EQ(testsupport::responder().modals().size(), 1);
+    EXPECT_EQ(testsupport::responder().modals().first().className, u"platform::WebReportEditor"_s);
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{});
+
+    view.actions().AButtonDisableExecute();
+    EXPECT_FALSE(button->isEnabled()) << "off while an exchange runs";
+    view.actions().AButtonEnabelExecute();
+    EXPECT_TRUE(button->isEnabled());
 }
 
 } // namespace
