@@ -101,13 +101,15 @@ bool isOwnWording(const QString &text)
     return !text.startsWith(u"Ошибка базы данных магазина"_s) && cyrillic.match(text).hasMatch();
 }
 
-// What a user can reach of an action: a button, tool bar or menu showing it.
+// What a user can reach of an action: a button or tool bar showing it, or a
+// menu that drops down from a control the user sees.
 bool reachable(const QAction *action)
 {
     for (const QObject *object : action->associatedObjects()) {
-        if (qobject_cast<const QMenu *>(object))
-            return true;
-        if (const auto *widget = qobject_cast<const QWidget *>(object); widget && widget->isVisible())
+        const auto *widget = qobject_cast<const QWidget *>(object);
+        if (const auto *menu = qobject_cast<const QMenu *>(object))
+            widget = menu->parentWidget();
+        if (widget && widget->isVisible())
             return true;
     }
     return false;
