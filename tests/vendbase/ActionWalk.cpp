@@ -208,7 +208,7 @@ ActionWalk::~ActionWalk()
 
 void ActionWalk::walk(QWidget *window, const QString &where)
 {
-    m_walkedWindows.insert(QString::fromLatin1(window->metaObject()->className()));
+    m_walkedWindows.insert(QString::fromLatin1(window->metaObject()->className()) + u'/' + m_stepAction);
     const QPointer<QWidget> alive(window);
     // The window as it opened, then each page of each of its tab widgets.
     QList<std::pair<QTabWidget *, int>> pages{{nullptr, -1}};
@@ -294,7 +294,7 @@ void ActionWalk::trigger(QAction *action, const QString &where, const QString &w
     for (int i = 0; i < 3; ++i)
         responder().onModal([this](QDialog *dialog) {
             const QString name = QString::fromLatin1(dialog->metaObject()->className());
-            if (m_depth == 0 && !m_walkedWindows.contains(name)) {
+            if (m_depth == 0 && !m_walkedWindows.contains(name + u'/' + m_stepAction)) {
                 ++m_depth;
                 ++m_nestedWalks;
                 walk(dialog, m_step + u" > "_s + name);
@@ -303,8 +303,10 @@ void ActionWalk::trigger(QAction *action, const QString &where, const QString &w
             dialog->reject();
         });
     const QString outerStep = std::exchange(m_step, step);
+    const QString outerAction = std::exchange(m_stepAction, actionName(action));
     action->trigger();
     m_step = outerStep;
+    m_stepAction = outerAction;
     QCoreApplication::processEvents();
     ++m_steps;
     // A window the action left open beside the walked one closes, as the user

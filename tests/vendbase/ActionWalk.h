@@ -74,11 +74,14 @@ private:
     int m_steps = 0;
     // Qt's warnings while the walk lives, read step by step.
     std::unique_ptr<testsupport::QtWarnings> m_warnings;
-    // The windows walked: another window an action opens is walked once, one
-    // level below the window walked from the main window.
+    // The windows walked, each with the action that opened it: a window an
+    // action opens is walked once for that action (a card opened to add and
+    // opened to edit are walked both), one level below the window walked
+    // from the main window.
     QSet<QString> m_walkedWindows;
     int m_depth = 0;
-    QString m_step; // the step under way, which names a window it opens
+    QString m_step;       // the step under way, which names a window it opens
+    QString m_stepAction; // and its action
     int m_nestedWalks = 0;
 };
 
