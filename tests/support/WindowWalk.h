@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +52,17 @@ inline std::string describe(const QList<WalkStep> &steps)
     return out;
 }
 
+// A button whose click only drops its menu down (the menu's actions are
+// walked as the window's actions; the drop-down would wait for a choice).
+inline bool opensMenuOnly(QAbstractButton *button)
+{
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        return push->menu() != nullptr;
+    if (auto *tool = qobject_cast<QToolButton *>(button))
+        return tool->menu() && tool->popupMode() == QToolButton::InstantPopup;
+    return false;
+}
+
 // The names of the window's own actions and buttons, in the order the window
 // holds them, but those in `skip` (the commands that end the program).
 inline QStringList windowCommands(QWidget &window, const QStringList &skip)
@@ -62,7 +75,7 @@ inline QStringList windowCommands(QWidget &window, const QStringList &skip)
     for (QAction *action : window.findChildren<QAction *>())
         add(action->objectName());
     for (QAbstractButton *button : window.findChildren<QAbstractButton *>())
-        if (button->window() == &window)
+        if (button->window() == &window && !opensMenuOnly(button))
             add(button->objectName());
     return names;
 }
