@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run storefront clerk watch crawl test bench clean
+.PHONY: deps configure build run storefront clerk watch crawl test test-sanitized bench clean
 
 deps:
 	@scripts/install-deps
@@ -57,6 +57,17 @@ crawl: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The sanitized build: AddressSanitizer and UndefinedBehaviorSanitizer over
+# every target, in a folder of its own (cmake/Sanitize.cmake). ctest there runs
+# each test with the sanitizers' options and the suppressions of
+# tests/sanitizers/.
+SANITIZED_BUILD ?= build-sanitized
+
+test-sanitized: deps
+	cmake -S . -B $(SANITIZED_BUILD) -G Ninja -DVB_SANITIZE=ON
+	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
+	cd $(SANITIZED_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 # Benchmarks measure the program as users run it: an optimised build of its own
 # (the everyday build keeps debug information and assertions).
 BENCH_BUILD ?= build-release
@@ -86,4 +97,4 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_content
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZED_BUILD)

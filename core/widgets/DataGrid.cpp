@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <utility>
+
 #include "platform/ui/Guarded.h"
 
 using namespace Qt::StringLiterals;
@@ -334,7 +336,15 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 // grid is no longer a scroll area: the pane goes first, while the grid is whole.
 DataGrid::~DataGrid()
 {
-    delete m_frozen;
+    dropFrozenPane();
+}
+
+// The pane stops being the grid's before it is deleted: its viewport's last
+// events still pass the grid's event filter, which must not take the pane,
+// by then only a QWidget, for the frozen columns.
+void DataGrid::dropFrozenPane()
+{
+    delete std::exchange(m_frozen, nullptr);
 }
 
 void DataGrid::fixHeights()
@@ -813,8 +823,7 @@ void DataGrid::setFrozenColumns(int count)
 {
     m_frozenCount = qMax(0, count);
     if (m_frozenCount == 0) {
-        delete m_frozen;
-        m_frozen = nullptr;
+        dropFrozenPane();
         updateGeometries();
         return;
     }

@@ -237,6 +237,7 @@ private:
     void setScrollRanges();
     int titlesHeight() const;
     void syncFrozen();
+    void dropFrozenPane();
     int filterRowHeight() const;
     int footerHeight() const;
     // The x of a section in the grid's own coordinates, frozen columns kept in place.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,20 @@ class ResponderReset : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo &) override { testsupport::responder().reset(); }
 };
+
+// The windows the tests left (kept windows of no program have no parent and
+// stay for the process, as a program's stay for its run) are deleted while the
+// application still exists, as a program's main window takes its own with it:
+// what is still allocated at exit is then a real leak to the leak checker of
+// the sanitized build. A window that goes with another's children is skipped.
+void deleteLeftWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
+}
 
 } // namespace
 
@@ -56,5 +71,7 @@ int main(int argc, char **argv)
     // windows are answered by the scripted responder.
     platform::Messages::setResponder(&testsupport::responder());
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResponderReset);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    deleteLeftWindows();
+    return result;
 }

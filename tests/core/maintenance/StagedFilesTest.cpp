@@ -2,6 +2,7 @@
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
+#include "tests/support/NeverDestroyed.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ struct KilledRun
         testsupport::writeFile(user + u"/src.jpg.part"_s, "the user's part");
         testsupport::writeFile(user + u"/mine.jpg"_s, "the user's picture");
 
-        auto *run = new StagedRun(shop.shopDir());
+        auto *run = testsupport::neverDestroyed<StagedRun>(shop.shopDir());
         run->copy(shop.shopDir() + u"/photo.jpg"_s, shop.filesDir() + u"/store1.jpg"_s, Replacing::Allowed);
         run->copy(shop.shopDir() + u"/photo.jpg"_s, user + u"/src.jpg"_s, Replacing::Never);
         run->note(shop.filesDir() + u"/apendix1.htm"_s);

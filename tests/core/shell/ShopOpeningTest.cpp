@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/core/shell/StartupFixture.h"
+#include "tests/support/NeverDestroyed.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -222,7 +223,7 @@ TEST_F(ShopOpeningTest, FilesAKilledRunHadCommittedArePutInPlace)
     {
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(dir), u"killed"_s);
         // A kill runs no destructor: the run is left as it was.
-        auto *run = new core::maintenance::StagedRun(dir);
+        auto *run = testsupport::neverDestroyed<core::maintenance::StagedRun>(dir);
         run->copy(dir + u"/photo.jpg"_s, dir + u"/Files/store1.jpg"_s, core::maintenance::Replacing::Allowed);
         core::db::Transaction transaction(db);
         run->markCommitted(db);
