@@ -10,6 +10,7 @@
 #include "tests/watch/ui/WatchStandInFixture.h"
 #include "tests/support/OnceSent.h"
 #include "tests/support/QtWarnings.h"
+#include "tests/support/WindowWalk.h"
 #include "watch/StatCache.h"
 
 #include <QAction>
@@ -305,6 +306,42 @@ TEST_F(WatchPoll, AHistoryReloadAnnouncesNothingAndTheNextPollDoes)
     main->TTimeLogTimer();
     EXPECT_EQ(tray->balloons().size(), 1);
     EXPECT_EQ(tray->intervalMs(), 300);
+}
+
+// Every command of the window run once over a visitor log of one line, that
+// line chosen and copied: the agent lives through all of it and says every
+// failure as a message.
+TEST_F(WatchPoll, EveryCommandOverALogOfOneVisitorLine)
+{
+    startWatching();
+    const auto oneLine = [this] {
+        s_standIn->queue(ScriptedReply::zipResult(
+            kName32, "<R><VISITS DiffSeconds=\"-6\">" + visitRow("09:00:00", "s1", "1.1.1.1", "order", "") + "</VISITS></R>"));
+        main->TTimeLogTimer();
+    };
+    oneLine();
+    ASSERT_EQ(tree()->topLevelItemCount(), 1);
+    // "Закрыть" ends the program; the reports and their designer open the web
+    // engine (the report suite walks them).
+    QStringList skipped{u"AClose"_s, u"BClose"_s};
+    for (const QString &kind : watch::statKindKeys())
+        skipped << u"A"_s + kind << u"B"_s + kind << u"BDesign"_s + kind;
+    const QStringList commands = testsupport::windowCommands(*main, skipped);
+    ASSERT_TRUE(commands.contains(u"BLogClear"_s));
+    const QList<testsupport::WalkStep> steps = testsupport::walkCommands(*main, u"one line"_s, commands, [&] {
+        main->show();
+        // "Очистить" walked before: the line comes again with the next poll.
+        if (tree()->topLevelItemCount() == 0)
+            oneLine();
+        timer("TTimeStat")->stop();
+        timer("TTimeLog")->stop();
+        EXPECT_EQ(tree()->topLevelItemCount(), 1);
+        if (tree()->topLevelItemCount() > 0)
+            tree()->setCurrentItem(tree()->topLevelItem(0));
+        main->logPage().TVLogDblClick();
+    });
+    SCOPED_TRACE(testsupport::describe(steps));
+    testsupport::expectEveryFailureShown(steps);
 }
 
 TEST_F(WatchPoll, ClockWarningAndItsCorrection)
