@@ -3,20 +3,16 @@
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
 #include "platform/ui/DesktopOpener.h"
-#include "platform/ui/GridSelection.h"
 #include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/TableRows.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -75,30 +71,13 @@ QVariant oneRowValue(const core::db::ColumnDef &column)
     return QVariant();
 }
 
-// Each table's rows as one text, in the order they were written.
+// Every table of the shop, its rows as texts.
 QStringList shopContents(const QSqlDatabase &db)
 {
     QStringList tables;
-    for (const core::db::TableDef &table : core::db::shopTables()) {
-        QSqlQuery query = core::db::runSql(db, u"SELECT * FROM "_s + quoted(QString(table.name)) + u" ORDER BY rowid"_s);
-        QStringList rows;
-        while (query.next()) {
-            QStringList cells;
-            for (int i = 0; i < query.record().count(); ++i)
-                cells.append(query.value(i).toString());
-            rows.append(cells.join(u'|'));
-        }
-        tables.append(QString(table.name) + u": "_s + rows.join(u"; "_s));
-    }
-    return tables;
-}
-
-// A failure in the program's own words names what failed in Russian; a
-// statement the database refused, or a library's text, is not one.
-bool isOwnWording(const QString &text)
-{
-    static const QRegularExpression cyrillic(u"[А-Яа-яЁё]"_s);
-    return !text.startsWith(u"Ошибка базы данных магазина"_s) && cyrillic.match(text).hasMatch();
+    for (const core::db::TableDef &table : core::db::shopTables())
+        tables.append(QString(table.name));
+    return testsupport::tablesRows(db, tables);
 }
 
 // What a user can reach of an action: a button or tool bar showing it, or a
@@ -116,21 +95,6 @@ bool reachable(const QAction *action)
 }
 
 } // namespace
-
-void chooseFirstRows(QWidget *window)
-{
-    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
-        if (!view->isVisible() || !view->model() || view->model()->rowCount() == 0 ||
-            view->currentIndex().isValid())
-            continue;
-        if (const platform::GridSelection *selection = platform::GridSelection::of(view)) {
-            selection->setCurrentRow(0);
-            selection->selectRow(0);
-        } else {
-            view->setCurrentIndex(view->model()->index(0, 0));
-        }
-    }
-}
 
 namespace {
 
@@ -186,8 +150,8 @@ void oneRowInEveryList(const QSqlDatabase &db)
             values.append(oneRowValue(column));
         }
         run(db,
-            u"INSERT INTO "_s + quoted(QString(table.name)) + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s +
-                QStringList(columns.size(), u"?"_s).join(u", "_s) + u")"_s,
+            u"INSERT INTO "_s + quoted(QString(table.name)) + u" ("_s + columns.join(u", "_s) +
+                u") VALUES ("_s + QStringList(columns.size(), u"?"_s).join(u", "_s) + u")"_s,
             values);
     }
     run(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_base_curr'"_s,
@@ -195,7 +159,8 @@ void oneRowInEveryList(const QSqlDatabase &db)
 }
 
 ActionWalk::ActionWalk(QSqlDatabase db, QStringList mayChange)
-    : m_db(std::move(db)), m_mayChange(std::move(mayChange)), m_warnings(std::make_unique<testsupport::QtWarnings>())
+    : m_db(std::move(db)), m_mayChange(std::move(mayChange)),
+      m_warnings(std::make_unique<testsupport::QtWarnings>())
 {
     // Links and folders an action hands to the desktop open nothing in a test.
     platform::setDesktopOpener([](const QUrl &) { return true; });
@@ -227,7 +192,7 @@ void ActionWalk::walk(QWidget *window, const QString &where)
             tabs->setCurrentIndex(index);
             place += u" [" + tabs->tabText(index) + u']';
         }
-        chooseFirstRows(window);
+        testsupport::chooseFirstRows(window);
         QList<QAction *> shown;
         for (QAction *action : window->findChildren<QAction *>())
             if (reachable(action))
@@ -280,12 +245,8 @@ void ActionWalk::triggerEach(const QList<QAction *> &actions, const QString &whe
 void ActionWalk::trigger(QAction *action, const QString &where, const QString &windowClass)
 {
     const QString step = where + u" / "_s + actionName(action);
-    const bool mayChange = m_mayChange.contains(changeKey(action, windowClass));
-    const QStringList before = shopContents(m_db);
-    const QSet<QWidget *> shownBefore = shownWindows();
-    const qsizetype messagesBefore = responder().messages().size();
-    const qsizetype warningsBefore = m_warnings->containing(QString()).size();
     const int nestedBefore = m_nestedWalks;
+    const qsizetype index = m_steps.size();
     // Each window the action opens is cancelled, as exec() ends it when the
     // user presses "Отмена" or Esc (a window left unanswered would end unseen,
     // without the clean-up its cancel does); a window the walk has not met yet
@@ -304,33 +265,17 @@ void ActionWalk::trigger(QAction *action, const QString &where, const QString &w
         });
     const QString outerStep = std::exchange(m_step, step);
     const QString outerAction = std::exchange(m_stepAction, actionName(action));
-    action->trigger();
+    testsupport::WalkStep done =
+        testsupport::runStep({where, changeKey(action, windowClass), true}, [action] { action->trigger(); },
+                             *m_warnings, {.rows = [this] { return shopContents(m_db); }});
     m_step = outerStep;
     m_stepAction = outerAction;
-    QCoreApplication::processEvents();
-    ++m_steps;
-    // A window the action left open beside the walked one closes, as the user
-    // would close it before going on.
-    for (QWidget *window : shownWindows() - shownBefore)
-        if (!qobject_cast<QMenu *>(window))
-            window->close();
-    for (qsizetype i = messagesBefore; i < responder().messages().size(); ++i) {
-        const testsupport::RecordedMessage &message = responder().messages().at(i);
-        if (message.kind == platform::MessageKind::Error && !isOwnWording(message.text))
-            m_faults.append(step + u": failure shown as \""_s + message.text + u'"');
-    }
     // A window walked inside the step judged its own steps.
-    if (m_nestedWalks != nestedBefore)
-        return;
-    for (const QString &warning : m_warnings->containing(QString()).mid(warningsBefore))
-        m_faults.append(step + u": Qt warned \""_s + warning + u'"');
-    if (mayChange)
-        return;
-    const QStringList after = shopContents(m_db);
-    for (qsizetype i = 0; i < after.size(); ++i)
-        if (after.at(i) != before.value(i))
-            m_faults.append(step + u": the shop changed: "_s + before.value(i).left(300) + u"  ->  "_s +
-                            after.at(i).left(300));
+    if (m_nestedWalks != nestedBefore) {
+        done.warnings.clear();
+        done.changedRows.clear();
+    }
+    m_steps.insert(index, done);
 }
 
 } // namespace vendbasetest

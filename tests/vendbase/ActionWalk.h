@@ -1,10 +1,12 @@
 #pragma once
 
-// A walk over every action a window offers, as a user who clicks everything
-// with nothing chosen (an empty list) or with the one row there is, and who
-// answers every window and question with its cancel: the program must live
-// through it, tell each failure in a message of its own words, and change
-// nothing in the shop.
+// A walk over every action a window offers, on each of its tab pages and in
+// each window an action opens, one level down, as a user who clicks
+// everything with nothing chosen (an empty list) or with the one row there
+// is, and who answers every window and question with its cancel. Each action
+// is a step of the common window walk, compared over the shop's every table.
+
+#include "tests/support/WindowWalk.h"
 
 #include <QList>
 #include <QSet>
@@ -13,10 +15,6 @@
 #include <QStringList>
 
 #include <memory>
-
-namespace testsupport {
-class QtWarnings;
-}
 
 class QAction;
 class QWidget;
@@ -29,18 +27,14 @@ void emptyEveryList(const QSqlDatabase &db);
 // one row of the table they name (id 1); the shop's base currency is that row.
 void oneRowInEveryList(const QSqlDatabase &db);
 
-// A user clicks a row before acting on it: each list of the window showing
-// rows that has none chosen gets its first one made current and selected, as
-// a click does.
-void chooseFirstRows(QWidget *window);
-
 class ActionWalk
 {
 public:
     // `mayChange`: the actions that change the shop without a question by
-    // design, such as making a new tree item at once: "catalog::TFAdvert/AAdd"
-    // for a walked window's action (its class and the action's name), the name
-    // alone for one triggered on its own.
+    // design, such as making a new tree item at once, triggered last in their
+    // window: "catalog::TFAdvert/AAdd" for a walked window's action (its class
+    // and the action's name), the name alone for one triggered on its own.
+    // Steps name their action so.
     explicit ActionWalk(QSqlDatabase db, QStringList mayChange = {});
     ~ActionWalk();
     ActionWalk(const ActionWalk &) = delete;
@@ -62,16 +56,15 @@ public:
     // walked window's class for `mayChange`.
     void trigger(QAction *action, const QString &where, const QString &windowClass = {});
 
-    // One line per step that ended in a fault: a failure that is not the
-    // program's own message, a warning of Qt, or a change of the shop.
-    const QStringList &faults() const { return m_faults; }
-    int steps() const { return m_steps; }
+    // The steps walked, for testsupport::expectEveryFailureShown() with the
+    // same `mayChange`. A step that walked a window it opened leaves the Qt
+    // warnings and the shop's changes to that window's own steps.
+    const QList<testsupport::WalkStep> &steps() const { return m_steps; }
 
 private:
     QSqlDatabase m_db;
     QStringList m_mayChange;
-    QStringList m_faults;
-    int m_steps = 0;
+    QList<testsupport::WalkStep> m_steps;
     // Qt's warnings while the walk lives, read step by step.
     std::unique_ptr<testsupport::QtWarnings> m_warnings;
     // The windows walked, each with the action that opened it: a window an

@@ -31,15 +31,30 @@ struct Family
 // node at once, named by its id (a section too), pasting copied values writes
 // them, and the section's filter page adds or takes away a filter row.
 const QStringList kChangeAtOnce{
-    u"catalog::SectionArea/AddTopic"_s,      u"catalog::SectionArea/AddSubTopic"_s,
-    u"catalog::SectionArea/ATopicFilterSet"_s, u"catalog::SectionArea/ATopicFilterUnset"_s,
-    u"catalog::SectionArea/ATopicFilterAreaSet"_s, u"catalog::SectionArea/ATopicFilterAreaUnset"_s,
-    u"catalog::TFAdvert/AAdd"_s,        u"catalog::TFAdvert/AAddSub"_s,        u"catalog::TFConf/AAdd"_s,
-    u"catalog::TFConf/AAddSub"_s,       u"catalog::TFConf/PasteValues"_s,      u"catalog::TFInfoManager/AAdd"_s,
-    u"catalog::TFInfoManager/AAddSub"_s, u"catalog::TFParamManager/AAdd"_s,    u"catalog::TFParamManager/AAddSub"_s,
-    u"catalog::TFParamManager/PasteValues"_s, u"catalog::TFDiscManager/AAdd"_s, u"catalog::TFDiscManager/AAddSub"_s,
-    u"content::TFTextBlock/AAddSec"_s,  u"content::TFTextBlock/AAddSubSec"_s,  u"content::TFNews/AAddSec"_s,
-    u"content::TFNews/AAddSubSec"_s,    u"content::TFVoting/AAddSec"_s,        u"content::TFVoting/AAddSubSec"_s,
+    u"catalog::SectionArea/AddTopic"_s,
+    u"catalog::SectionArea/AddSubTopic"_s,
+    u"catalog::SectionArea/ATopicFilterSet"_s,
+    u"catalog::SectionArea/ATopicFilterUnset"_s,
+    u"catalog::SectionArea/ATopicFilterAreaSet"_s,
+    u"catalog::SectionArea/ATopicFilterAreaUnset"_s,
+    u"catalog::TFAdvert/AAdd"_s,
+    u"catalog::TFAdvert/AAddSub"_s,
+    u"catalog::TFConf/AAdd"_s,
+    u"catalog::TFConf/AAddSub"_s,
+    u"catalog::TFConf/PasteValues"_s,
+    u"catalog::TFInfoManager/AAdd"_s,
+    u"catalog::TFInfoManager/AAddSub"_s,
+    u"catalog::TFParamManager/AAdd"_s,
+    u"catalog::TFParamManager/AAddSub"_s,
+    u"catalog::TFParamManager/PasteValues"_s,
+    u"catalog::TFDiscManager/AAdd"_s,
+    u"catalog::TFDiscManager/AAddSub"_s,
+    u"content::TFTextBlock/AAddSec"_s,
+    u"content::TFTextBlock/AAddSubSec"_s,
+    u"content::TFNews/AAddSec"_s,
+    u"content::TFNews/AAddSubSec"_s,
+    u"content::TFVoting/AAddSec"_s,
+    u"content::TFVoting/AAddSubSec"_s,
 };
 
 const Family kFamilies[] = {
@@ -49,11 +64,12 @@ const Family kFamilies[] = {
       u"DiscountManager"_s, u"SetDiscountToGoods"_s, u"ACategory"_s, u"AProvider"_s, u"ACurrency"_s,
       u"ADescrMaker"_s, u"AFormDesignGoods"_s}},
     {"Content",
-     {u"ATextBlock"_s, u"AFilters"_s, u"ANews"_s, u"AVoting"_s, u"AMessenger"_s, u"AParnter"_s, u"AGoodsVoice"_s}},
+     {u"ATextBlock"_s, u"AFilters"_s, u"ANews"_s, u"AVoting"_s, u"AMessenger"_s, u"AParnter"_s,
+      u"AGoodsVoice"_s}},
     {"PublishingAndExchange",
-     {u"DataTransfer"_s, u"APriceUpdate"_s, u"APriceList"_s, u"APlaceCode"_s, u"ATemplateEditor"_s, u"ATerminal"_s,
-      u"AServerSetup"_s, u"AServerDBMakeBackup"_s, u"AServerDBRestore"_s, u"AGoodsImport"_s, u"AGoodsExport"_s,
-      u"AGoodsExportKX6"_s, u"AImport"_s, u"AExport"_s}},
+     {u"DataTransfer"_s, u"APriceUpdate"_s, u"APriceList"_s, u"APlaceCode"_s, u"ATemplateEditor"_s,
+      u"ATerminal"_s, u"AServerSetup"_s, u"AServerDBMakeBackup"_s, u"AServerDBRestore"_s, u"AGoodsImport"_s,
+      u"AGoodsExport"_s, u"AGoodsExportKX6"_s, u"AImport"_s, u"AExport"_s}},
 };
 
 class ActionWalkTest : public vendbasetest::BoundProgram
@@ -80,12 +96,14 @@ protected:
 
     static void expectNoFaults(const vendbasetest::ActionWalk &walk)
     {
-        EXPECT_GT(walk.steps(), 0) << "the walk reached the actions";
-        EXPECT_EQ(walk.faults(), QStringList{}) << walk.faults().join(u'\n').toStdString();
+        EXPECT_FALSE(walk.steps().isEmpty()) << "the walk reached the actions";
+        SCOPED_TRACE(testsupport::describe(walk.steps()));
+        testsupport::expectEveryFailureShown(walk.steps(), kChangeAtOnce);
     }
 };
 
-class WindowFamilyWalk : public ActionWalkTest, public ::testing::WithParamInterface<std::tuple<Family, Lists>>
+class WindowFamilyWalk : public ActionWalkTest,
+                         public ::testing::WithParamInterface<std::tuple<Family, Lists>>
 {
 };
 
@@ -134,7 +152,7 @@ TEST_P(SectionAreaWalk, EveryActionLivesThroughNothingOrOneRowToActOn)
     auto *area = main->findChild<QWidget *>(u"PTopicPages"_s);
     ASSERT_NE(area, nullptr);
     // The goods list's and the tree's actions stand in the main window's menus.
-    vendbasetest::chooseFirstRows(area);
+    testsupport::chooseFirstRows(area);
     QList<QAction *> listActions;
     for (const char *menu : {"PMGoods", "PMTopic"})
         listActions += main->findChild<QMenu *>(QString::fromLatin1(menu))->actions();

@@ -2,7 +2,7 @@
 // file, with no order listed and with one: each question declined and each
 // modal window cancelled, the desk keeps running and what went wrong was said.
 #include "tests/clerk/ui/DeskFixture.h"
-#include "tests/orders/ui/ActionWalk.h"
+#include "tests/orders/ui/WalkOrders.h"
 
 #include "platform/ui/DesktopOpener.h"
 
@@ -27,17 +27,6 @@ protected:
         platform::setDesktopOpener({});
     }
     QTabBar *tabs() const { return testsupport::child<QTabBar>(main.get(), "TCOrders"); }
-    // The actions a user reaches; "Выход" ends the program and is left out.
-    QStringList actionNames() const
-    {
-        QStringList names;
-        for (const QAction *action : main->findChildren<QAction *>()) {
-            const QString name = action->objectName();
-            if (name.startsWith(u'A') && name != u"AClose"_s && !names.contains(name))
-                names << name;
-        }
-        return names;
-    }
     // The tab listed again from the tables as they are now.
     void showTab(int tab)
     {
@@ -50,25 +39,28 @@ TEST_F(DeskMainWindowWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessag
 {
     signInAsAnna();
     start();
-    const QStringList names = actionNames();
+    // "Выход" ends the program and is left out.
+    const QStringList names = orderstest::actionNames(*main, {u"AClose"_s});
     ASSERT_GE(names.size(), 30) << names.join(u", "_s).toStdString();
-    QList<orderstest::WalkStep> steps;
+    const testsupport::WalkOptions walk = orderstest::orderWalk(
+        [this](const QString &name) { return main->action(name); }, [this] { return db(); });
+    QList<testsupport::WalkStep> steps;
     for (const bool oneOrder : {false, true}) {
         for (int tab = orders::archive::PlacedTab; tab <= orders::archive::DraftTab; ++tab) {
-            steps << orderstest::walkActions(
+            steps << testsupport::walkCommands(
                 *main, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
-                [this](const QString &name) { return main->action(name); },
                 [&] {
                     orderstest::seedWalkOrders(db(), oneOrder);
                     showTab(tab);
                 },
-                [this] { return db(); });
+                walk);
             ASSERT_TRUE(main->isVisible());
         }
     }
+    SCOPED_TRACE(testsupport::describe(steps));
     // The storefront's answer replaces the orders (the placed order it does
     // not hold goes).
-    orderstest::expectEveryFailureShown(steps, {u"ARefreshData"_s});
+    testsupport::expectEveryFailureShown(steps, {u"ARefreshData"_s});
 }
 
 } // namespace

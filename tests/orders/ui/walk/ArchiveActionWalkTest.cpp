@@ -2,8 +2,8 @@
 // order listed and with one: each question declined and each modal window
 // cancelled, the window survives and what went wrong was said.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
-#include "tests/orders/ui/ActionWalk.h"
 #include "tests/orders/ui/TestKeptWindows.h"
+#include "tests/orders/ui/WalkOrders.h"
 
 #include "core/shopdb/ShopFolder.h"
 #include "orders/ui/archive/ArchiveOrderActions.h"
@@ -43,43 +43,35 @@ protected:
         window->setShop(shop);
         window->show();
     }
-    QStringList actionNames() const
-    {
-        QStringList names;
-        for (const QAction *action : window->view()->findChildren<QAction *>()) {
-            if (action->objectName().startsWith(u'A') && !names.contains(action->objectName()))
-                names << action->objectName();
-        }
-        return names;
-    }
-
     orderstest::TestKeptWindows kept;
 };
 
 TEST_F(ArchiveActionWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessageOrNothing)
 {
     openWindow();
-    const QStringList names = actionNames();
+    const QStringList names = orderstest::actionNames(*window->view());
     ASSERT_GE(names.size(), 20) << names.join(u", "_s).toStdString();
-    QList<orderstest::WalkStep> steps;
+    const testsupport::WalkOptions walk = orderstest::orderWalk(
+        [this](const QString &name) { return window->view()->action(name); }, [this] { return db; });
+    QList<testsupport::WalkStep> steps;
     for (const bool oneOrder : {false, true}) {
         for (int tab = orders::archive::PlacedTab; tab <= orders::archive::DraftTab; ++tab) {
-            steps << orderstest::walkActions(
+            steps << testsupport::walkCommands(
                 *window, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
-                [this](const QString &name) { return window->view()->action(name); },
                 [&] {
                     orderstest::seedWalkOrders(db, oneOrder);
                     window->view()->grid().selectTab(tab);
                     if (!window->isVisible())
                         window->show();
                 },
-                [this] { return db; });
+                walk);
             ASSERT_TRUE(window->isVisible());
         }
     }
+    SCOPED_TRACE(testsupport::describe(steps));
     // The storefront's answer replaces the orders (the placed order it does
     // not hold goes); a placed order is marked deleted without a question.
-    orderstest::expectEveryFailureShown(steps, {u"ARefreshData"_s, u"ASetStatusDel"_s});
+    testsupport::expectEveryFailureShown(steps, {u"ARefreshData"_s, u"ASetStatusDel"_s});
 }
 
 // The template editor of the service report sits only in the report button's

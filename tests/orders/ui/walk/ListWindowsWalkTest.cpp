@@ -6,8 +6,8 @@
 #include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/orders/delivery/DeliveryRows.h"
 #include "tests/orders/payment/PaymentRows.h"
-#include "tests/orders/ui/ActionWalk.h"
 #include "tests/orders/ui/TestKeptWindows.h"
+#include "tests/orders/ui/WalkOrders.h"
 
 #include "orders/ui/conditions/UnitCondition.h"
 #include "orders/ui/customers/UnitClient.h"
@@ -154,20 +154,19 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
             shown->show();
         };
         open(false);
-        QStringList names;
-        for (const QAction *action : shown->findChildren<QAction *>()) {
-            if (action->objectName().startsWith(u'A') && !names.contains(action->objectName()))
-                names << action->objectName();
-        }
+        const QStringList names = orderstest::actionNames(*shown);
         EXPECT_FALSE(names.isEmpty());
-        QList<orderstest::WalkStep> steps;
+        const testsupport::WalkOptions walk =
+            orderstest::orderWalk([this](const QString &name) { return shown->findChild<QAction *>(name); },
+                                  [this] { return db; }, listWindow.tables);
+        QList<testsupport::WalkStep> steps;
         for (const bool withRows : {false, true}) {
-            steps << orderstest::walkActions(
+            steps << testsupport::walkCommands(
                 kept.main(), QString::fromLatin1(listWindow.name) + (withRows ? u", rows"_s : u", empty"_s),
-                names, [this](const QString &name) { return shown->findChild<QAction *>(name); },
-                [&] { open(withRows); }, [this] { return db; }, listWindow.tables);
+                names, [&] { open(withRows); }, walk);
         }
-        orderstest::expectEveryFailureShown(steps, listWindow.addsInPlace);
+        SCOPED_TRACE(testsupport::describe(steps));
+        testsupport::expectEveryFailureShown(steps, listWindow.addsInPlace);
     }
 }
 
