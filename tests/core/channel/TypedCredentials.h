@@ -50,9 +50,9 @@ inline const std::vector<TypedCredentials> &shopAddressesWithCredentials()
     return cases;
 }
 
-// A shop's address typed without a scheme, as Vendcrawl's profile editor
-// keeps it (the connection dialog puts "http://" before one): a "://" in the
-// password is no scheme.
+// A shop's address without a scheme, as an older Vendcrawl profile may hold
+// it (the profile editor and the connection dialog now put "http://" before
+// one): a "://" in the password is no scheme.
 inline const std::vector<TypedCredentials> &schemelessShopAddresses()
 {
     static const std::vector<TypedCredentials> cases{
@@ -62,7 +62,8 @@ inline const std::vector<TypedCredentials> &schemelessShopAddresses()
     return cases;
 }
 
-// The shop's addresses that Vendcrawl keeps as typed: with a scheme and without.
+// The shop's addresses a Vendcrawl profile may hold: with a scheme and, from
+// older files, without.
 inline std::vector<TypedCredentials> vendcrawlShopAddresses()
 {
     std::vector<TypedCredentials> cases = shopAddressesWithCredentials();
