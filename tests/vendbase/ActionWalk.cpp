@@ -2,7 +2,6 @@
 
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
-#include "platform/ui/DesktopOpener.h"
 #include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TableRows.h"
@@ -162,14 +161,9 @@ ActionWalk::ActionWalk(QSqlDatabase db, QStringList mayChange)
     : m_db(std::move(db)), m_mayChange(std::move(mayChange)),
       m_warnings(std::make_unique<testsupport::QtWarnings>())
 {
-    // Links and folders an action hands to the desktop open nothing in a test.
-    platform::setDesktopOpener([](const QUrl &) { return true; });
 }
 
-ActionWalk::~ActionWalk()
-{
-    platform::setDesktopOpener({});
-}
+ActionWalk::~ActionWalk() = default;
 
 void ActionWalk::walk(QWidget *window, const QString &where)
 {

@@ -6,6 +6,7 @@
 // is, and who answers every window and question with its cancel. Each action
 // is a step of the common window walk, compared over the shop's every table.
 
+#include "tests/support/OpenedOnDesktop.h"
 #include "tests/support/WindowWalk.h"
 
 #include <QList>
@@ -62,6 +63,8 @@ public:
     const QList<testsupport::WalkStep> &steps() const { return m_steps; }
 
 private:
+    // Links and folders an action hands to the desktop open nothing in a test.
+    testsupport::OpenedOnDesktop m_desktop;
     QSqlDatabase m_db;
     QStringList m_mayChange;
     QList<testsupport::WalkStep> m_steps;

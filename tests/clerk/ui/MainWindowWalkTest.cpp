@@ -3,8 +3,7 @@
 // modal window cancelled, the desk keeps running and what went wrong was said.
 #include "tests/clerk/ui/DeskFixture.h"
 #include "tests/orders/ui/WalkOrders.h"
-
-#include "platform/ui/DesktopOpener.h"
+#include "tests/support/OpenedOnDesktop.h"
 
 #include <QTabBar>
 
@@ -16,16 +15,6 @@ class DeskMainWindowWalk : public desktest::DeskFixture
 {
 protected:
     static void SetUpTestSuite() { startStandIn(); }
-    void SetUp() override
-    {
-        DeskFixture::SetUp();
-        platform::setDesktopOpener([](const QUrl &) { return true; });
-    }
-    void TearDown() override
-    {
-        DeskFixture::TearDown();
-        platform::setDesktopOpener({});
-    }
     QTabBar *tabs() const { return testsupport::child<QTabBar>(main.get(), "TCOrders"); }
     // The tab listed again from the tables as they are now.
     void showTab(int tab)
@@ -33,6 +22,8 @@ protected:
         tabs()->setCurrentIndex((tab + 1) % tabs()->count());
         tabs()->setCurrentIndex(tab);
     }
+
+    testsupport::OpenedOnDesktop desktop;
 };
 
 TEST_F(DeskMainWindowWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessageOrNothing)

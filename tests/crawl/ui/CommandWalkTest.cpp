@@ -5,13 +5,11 @@
 // with no line and with the lines of one request. The program lives through
 // all of it and says every failure as a message.
 #include "tests/crawl/ui/CrawlFixture.h"
+#include "tests/support/OpenedOnDesktop.h"
 #include "tests/support/WindowWalk.h"
 
 #include "core/channel/ui/UnitLogView.h"
 #include "crawl/ui/UnitProfileEdit.h"
-#include "platform/ui/DesktopOpener.h"
-
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -24,21 +22,6 @@ const QStringList kEndingCommands{u"AClose"_s, u"BClose"_s};
 class CommandWalkTest : public CrawlFixture
 {
 protected:
-    void SetUp() override
-    {
-        CrawlFixture::SetUp();
-        // The site, the support page and the manual are recorded, not opened.
-        platform::setDesktopOpener([this](const QUrl &url) {
-            opened.append(url.toString());
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        platform::setDesktopOpener({});
-        CrawlFixture::TearDown();
-    }
-
     // The window as the walk starts each command from: shown, idle.
     void backToIdle()
     {
@@ -47,7 +30,8 @@ protected:
         main->AShowExecute();
     }
 
-    QStringList opened;
+    // The site, the support page and the manual are recorded, not opened.
+    testsupport::OpenedOnDesktop desktop;
 };
 
 // A store never is without a profile: an empty one gets the default
@@ -70,12 +54,14 @@ TEST_F(CommandWalkTest, TheMainWindowOverADefaultProfileAndOverAReadyOne)
         testsupport::expectEveryFailureShown(steps);
         // A start with no address yet says so once, instead of every part
         // failing as unanswered again and again.
-        const QString noAddress = u"[Error] Обновление не запущено: не указан адрес интернет-магазина в профайле "
-                                  u"\"По умолчанию\". Адрес задается кнопкой \"Редактировать\"."_s;
+        const QString noAddress =
+            u"[Error] Обновление не запущено: не указан адрес интернет-магазина в профайле "
+            u"\"По умолчанию\". Адрес задается кнопкой \"Редактировать\"."_s;
         for (const testsupport::WalkStep &step : steps)
             if (count == 0 && (step.command == u"BStart"_s || step.command == u"AStartUpdate"_s))
                 EXPECT_EQ(step.shown, QStringList{noAddress}) << step.command.toStdString();
-        EXPECT_EQ(standIn->requests().size(), count == 0 ? 0 : 2) << "each start of the ready profile sends once";
+        EXPECT_EQ(standIn->requests().size(), count == 0 ? 0 : 2)
+            << "each start of the ready profile sends once";
         EXPECT_EQ(main->book().count(), 1) << "a cancelled addition adds nothing, the last profile stays";
         main.reset();
     }

@@ -5,12 +5,10 @@
 // failure as a message.
 #include "WatchFixture.h"
 
+#include "tests/support/OpenedOnDesktop.h"
 #include "tests/support/WindowWalk.h"
 
-#include "platform/ui/DesktopOpener.h"
-
 #include <QTreeWidget>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -19,21 +17,6 @@ namespace {
 class CommandWalk : public watchtest::WatchFixture
 {
 protected:
-    void SetUp() override
-    {
-        WatchFixture::SetUp();
-        // The site, the support page and the manual are recorded, not opened.
-        platform::setDesktopOpener([this](const QUrl &url) {
-            opened.append(url.toString());
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        platform::setDesktopOpener({});
-        WatchFixture::TearDown();
-    }
-
     // "Закрыть" ends the program (walked by the tests of closing). With a
     // shop chosen, the reports and their designer open the web engine: the
     // report suite walks them.
@@ -46,7 +29,8 @@ protected:
         return names;
     }
 
-    QStringList opened;
+    // The site, the support page and the manual are recorded, not opened.
+    testsupport::OpenedOnDesktop desktop;
 };
 
 TEST_F(CommandWalk, TheMainWindowWithNoShopAndWithOne)
@@ -64,8 +48,8 @@ TEST_F(CommandWalk, TheMainWindowWithNoShopAndWithOne)
             timer(name)->stop();
         ASSERT_EQ(shops()->count(), oneShop ? 1 : 0);
         const QStringList commands = testsupport::windowCommands(*main, skipped(oneShop));
-        for (const char *name : {"ATimeRefresh", "AConnectParam", "ALogView", "AHide", "AEditOptions", "BLogClear",
-                                 "BTimeRefresh", "AStatReload"})
+        for (const char *name : {"ATimeRefresh", "AConnectParam", "ALogView", "AHide", "AEditOptions",
+                                 "BLogClear", "BTimeRefresh", "AStatReload"})
             EXPECT_TRUE(commands.contains(QString::fromLatin1(name))) << name;
         const QList<testsupport::WalkStep> steps = testsupport::walkCommands(*main, where, commands, [this] {
             main->show();
