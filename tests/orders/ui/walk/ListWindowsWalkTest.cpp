@@ -18,6 +18,8 @@
 #include "orders/ui/managers/UnitManager.h"
 #include "orders/ui/payment/UnitPayment.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using dbtest::exec;
 
@@ -33,9 +35,40 @@ protected:
         ShopWindowFixture::TearDown();
     }
 
+    // The shop as the list windows below the order file take it.
+    core::OpenShop plainShop() const
+    {
+        return {.folder = shopDir, .baseCurrencyName = u"руб."_s, .database = db};
+    }
+    // A list window the program makes first and then gives the shop.
+    template <class Window> std::function<QWidget *()> madeThenGivenShop()
+    {
+        return [this]() -> QWidget * {
+            auto *window = new Window(core::ListWindowHost{});
+            window->setShop(plainShop());
+            return window;
+        };
+    }
+    // A tree list window the program makes with the windows it keeps and the shop.
+    template <class Window> std::function<QWidget *()> madeWithShop()
+    {
+        return [this]() -> QWidget * {
+            return new Window(kept.registry(), core::ListWindowHost{}, plainShop());
+        };
+    }
+
     orderstest::TestKeptWindows kept;
     std::unique_ptr<QWidget> shown;
 };
+
+// Rows added by SQL statements, in order.
+std::function<bool(const QSqlDatabase &)> rowsBy(const QStringList &statements)
+{
+    return [statements](const QSqlDatabase &db) {
+        return std::all_of(statements.begin(), statements.end(),
+                           [&](const QString &statement) { return exec(db, statement); });
+    };
+}
 
 // One list window: the tables it lists and changes, the actions that add a
 // row to edit in place (no dialog to cancel), rows for them, and how the
@@ -51,15 +84,11 @@ struct ListWindowCase
 
 TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNothing)
 {
-    const core::OpenShop plainShop{.folder = shopDir, .baseCurrencyName = u"руб."_s, .database = db};
     const QList<ListWindowCase> cases{
         {"TFClient",
          {u"client"_s, u"client_field_value"_s},
          {},
-         [](const QSqlDatabase &db) {
-             return exec(db,
-                         u"INSERT INTO client (id, login, email) VALUES (1, 'ivan', 'ivan@example.ru')"_s);
-         },
+         rowsBy({u"INSERT INTO client (id, login, email) VALUES (1, 'ivan', 'ivan@example.ru')"_s}),
          [this]() -> QWidget * {
              auto *window = new orders::TFClient(nullptr, core::ListWindowHost{}, services(menu.get()));
              window->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
@@ -68,79 +97,43 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
         {"TFManager",
          {u"manager"_s},
          {},
-         [](const QSqlDatabase &db) {
-             return exec(
-                 db,
-                 u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'pw', 1)"_s);
-         },
-         [&]() -> QWidget * {
-             auto *window = new orders::TFManager(core::ListWindowHost{});
-             window->setShop(plainShop);
-             return window;
-         }},
+         rowsBy({u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'pw', 1)"_s}),
+         madeThenGivenShop<orders::TFManager>()},
         {"TFClientRules",
          {u"client_rules"_s},
          {},
-         [](const QSqlDatabase &db) {
-             return exec(db, u"INSERT OR REPLACE INTO category (id, name, pos) VALUES (4, 'Опт', 1)"_s) &&
-                    exec(db, u"INSERT INTO client_rules (id, orders_sum, category_id, set_proc, set_suma) "
-                             u"VALUES (1, 1000, 4, 1, 0)"_s);
-         },
-         [&]() -> QWidget * {
-             auto *window = new orders::TFClientRules(core::ListWindowHost{});
-             window->setShop(plainShop);
-             return window;
-         }},
+         rowsBy({u"INSERT OR REPLACE INTO category (id, name, pos) VALUES (4, 'Опт', 1)"_s,
+                 u"INSERT INTO client_rules (id, orders_sum, category_id, set_proc, set_suma) "
+                 u"VALUES (1, 1000, 4, 1, 0)"_s}),
+         madeThenGivenShop<orders::TFClientRules>()},
         {"TFClientField",
          {u"client_field"_s, u"client_field_set"_s},
          {u"AAddSec"_s, u"AAddSubSec"_s},
-         [](const QSqlDatabase &db) {
-             return exec(
-                 db, u"INSERT INTO client_field (id, tindex, tlevel, absindex, isfolder, name, descr, need) "
-                     u"VALUES (1, 0, 0, 0, 0, 'Город', '', 0)"_s);
-         },
-         [&]() -> QWidget * {
-             return new orders::TFClientField(kept.registry(), core::ListWindowHost{}, plainShop);
-         }},
+         rowsBy({u"INSERT INTO client_field (id, tindex, tlevel, absindex, isfolder, name, descr, need) "
+                 u"VALUES (1, 0, 0, 0, 0, 'Город', '', 0)"_s}),
+         madeWithShop<orders::TFClientField>()},
         {"TFCondition",
          {u"condition"_s},
          {u"AAddSec"_s, u"AAddSubSec"_s},
-         [](const QSqlDatabase &db) {
-             return exec(
-                 db,
-                 u"INSERT INTO condition (id, name, tlevel, absindex, isfolder, suma, suma_curr_id, proc, "
-                 u"multiplex_how, multiplex_how_tax) VALUES (1, 'Упаковка', 0, 0, 0, 50, 1, 1.5, 2, 3)"_s);
-         },
-         [&]() -> QWidget * {
-             return new orders::TFCondition(kept.registry(), core::ListWindowHost{}, plainShop);
-         }},
+         rowsBy({u"INSERT INTO condition (id, name, tlevel, absindex, isfolder, suma, suma_curr_id, proc, "
+                 u"multiplex_how, multiplex_how_tax) VALUES (1, 'Упаковка', 0, 0, 0, 50, 1, 1.5, 2, 3)"_s}),
+         madeWithShop<orders::TFCondition>()},
         {"TFDiscountOrder",
          {u"discount_order"_s},
          {u"AAdd"_s},
-         [](const QSqlDatabase &db) {
-             return exec(
-                 db,
-                 u"INSERT INTO discount_order (id, name, descr, from_sum, proc) VALUES (1, 'Малая', '', 1000, 3)"_s);
-         },
-         [&]() -> QWidget * {
-             auto *window = new orders::TFDiscountOrder(core::ListWindowHost{});
-             window->setShop(plainShop);
-             return window;
-         }},
+         rowsBy(
+             {u"INSERT INTO discount_order (id, name, descr, from_sum, proc) VALUES (1, 'Малая', '', 1000, 3)"_s}),
+         madeThenGivenShop<orders::TFDiscountOrder>()},
         {"TFPayment",
          {u"payment"_s},
          {u"AAddSec"_s, u"AAddSubSec"_s},
          [](const QSqlDatabase &db) { return paymentrows::addCardMethod(db); },
-         [&]() -> QWidget * {
-             return new orders::TFPayment(kept.registry(), core::ListWindowHost{}, plainShop);
-         }},
+         madeWithShop<orders::TFPayment>()},
         {"TFDelivery",
          {u"delivery"_s, u"delivery_multiplex"_s, u"delivery_cost"_s},
          {u"AddBase"_s, u"AddSubBase"_s},
          [](const QSqlDatabase &db) { return deliveryrows::addVariants(db); },
-         [&]() -> QWidget * {
-             return new orders::TFDelivery(kept.registry(), core::ListWindowHost{}, plainShop);
-         }},
+         madeWithShop<orders::TFDelivery>()},
     };
     for (const ListWindowCase &listWindow : cases) {
         SCOPED_TRACE(listWindow.name);
@@ -148,8 +141,9 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
         auto open = [&](bool withRows) {
             shown.reset();
             ASSERT_TRUE(dbtest::clearTables(db, listWindow.tables));
-            if (withRows)
+            if (withRows) {
                 ASSERT_TRUE(listWindow.addRows(db));
+            }
             shown.reset(listWindow.make());
             shown->show();
         };
