@@ -31,15 +31,6 @@ bool isOwnWording(const QString &text)
     return !text.startsWith(u"Ошибка базы данных магазина"_s) && cyrillic.match(text).hasMatch();
 }
 
-QList<QPointer<QWidget>> shownWindows()
-{
-    QList<QPointer<QWidget>> shown;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            shown.append(window);
-    return shown;
-}
-
 QStringList changesBetween(const QStringList &before, const QStringList &after)
 {
     QStringList changes;
@@ -50,6 +41,24 @@ QStringList changesBetween(const QStringList &before, const QStringList &after)
 }
 
 } // namespace
+
+QList<QPointer<QWidget>> shownWindows()
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            shown.append(window);
+    return shown;
+}
+
+QList<QWidget *> windowsShownSince(const QList<QPointer<QWidget>> &before)
+{
+    QList<QWidget *> shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !before.contains(window) && !qobject_cast<QMenu *>(window))
+            shown.append(window);
+    return shown;
+}
 
 std::string describe(const QList<WalkStep> &steps)
 {
@@ -134,9 +143,8 @@ WalkStep runStep(WalkStep step, const std::function<void()> &trigger, QtWarnings
         step.shown << u"file dialog \"%1\""_s.arg(dialog.request.caption);
     for (const RecordedModal &modal : responder().modals().mid(modalsBefore))
         step.shown << u"modal %1 \"%2\""_s.arg(modal.className, modal.caption);
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !shownBefore.contains(window) && !qobject_cast<QMenu *>(window))
-            window->close();
+    for (QWidget *window : windowsShownSince(shownBefore))
+        window->close();
     return step;
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,11 @@ bool opensMenuOnly(QAbstractButton *button);
 // The names of the window's own actions and buttons, in the order the window
 // holds them, but those in `skip` (the commands that end the program).
 QStringList windowCommands(QWidget &window, const QStringList &skip);
+
+// The top-level windows shown now.
+QList<QPointer<QWidget>> shownWindows();
+// The windows shown now that were not `before`, the drop-down menus left out.
+QList<QWidget *> windowsShownSince(const QList<QPointer<QWidget>> &before);
 
 // A user clicks a row before acting on it: each list of the window showing
 // rows that has none chosen gets its first one made current and selected, as

@@ -6,8 +6,9 @@
 #include "core/shell/ui/UnitMain.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "tests/support/ScriptedResponder.h"
-#include "tests/vendbase/ActionWalk.h"
+#include "tests/support/WindowTreeWalk.h"
 #include "tests/vendbase/BoundProgramFixture.h"
+#include "tests/vendbase/WalkShop.h"
 
 #include <QAction>
 #include <QMenu>
@@ -92,9 +93,15 @@ protected:
         startUp();
     }
 
+    // The shop's rows, which the walk compares around each action.
+    std::function<QStringList()> shopRows() const
+    {
+        return [db = main->openShop().database] { return vendbasetest::shopRows(db); };
+    }
+
     static QString listsName(Lists lists) { return lists == Lists::Empty ? u"пусто"_s : u"одна строка"_s; }
 
-    static void expectNoFaults(const vendbasetest::ActionWalk &walk)
+    static void expectNoFaults(const testsupport::WindowTreeWalk &walk)
     {
         EXPECT_FALSE(walk.steps().isEmpty()) << "the walk reached the actions";
         SCOPED_TRACE(testsupport::describe(walk.steps()));
@@ -113,7 +120,7 @@ TEST_P(WindowFamilyWalk, EveryActionLivesThroughNothingOrOneRowToActOn)
 {
     const auto &[family, lists] = GetParam();
     startOn(lists);
-    vendbasetest::ActionWalk walk(main->openShop().database, kChangeAtOnce);
+    testsupport::WindowTreeWalk walk(shopRows(), kChangeAtOnce);
     for (const QString &name : family.openers) {
         QAction *opener = action(name);
         ASSERT_NE(opener, nullptr) << name.toStdString();
@@ -148,7 +155,7 @@ TEST_P(SectionAreaWalk, EveryActionLivesThroughNothingOrOneRowToActOn)
 {
     startOn(GetParam());
     const QString where = u"Разделы ("_s + listsName(GetParam()) + u')';
-    vendbasetest::ActionWalk walk(main->openShop().database, kChangeAtOnce);
+    testsupport::WindowTreeWalk walk(shopRows(), kChangeAtOnce);
     auto *area = main->findChild<QWidget *>(u"PTopicPages"_s);
     ASSERT_NE(area, nullptr);
     // The goods list's and the tree's actions stand in the main window's menus.

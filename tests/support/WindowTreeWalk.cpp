@@ -1,17 +1,10 @@
-#include "tests/vendbase/ActionWalk.h"
-
-#include "core/shopdb/ShopTables.h"
-#include "core/sql/Sql.h"
-#include "tests/support/QtWarnings.h"
-#include "tests/support/ScriptedResponder.h"
-#include "tests/support/TableRows.h"
+#include "tests/support/WindowTreeWalk.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -19,65 +12,10 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-using testsupport::responder;
 
-namespace vendbasetest {
+namespace testsupport {
 
 namespace {
-
-// The tables of counters and settings: a shop never has them empty.
-bool holdsSettings(QStringView table)
-{
-    return table == u"values" || table == u"shop_values" || table == u"partner_main";
-}
-
-QString quoted(QStringView table)
-{
-    return u'"' + table.toString() + u'"';
-}
-
-void run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    core::db::runSql(db, sql, values).finish();
-}
-
-// The one row's value of a column: references name row 1 of their table.
-QVariant oneRowValue(const core::db::ColumnDef &column)
-{
-    using core::db::ColumnKind;
-    const QString name = column.name;
-    if (name == u"id" || name.endsWith(u"_id"))
-        return 1;
-    switch (column.kind) {
-    case ColumnKind::SmallInt:
-    case ColumnKind::Integer:
-    case ColumnKind::AutoInc:
-    case ColumnKind::Boolean:
-        return 0;
-    case ColumnKind::Decimal2:
-    case ColumnKind::Decimal4:
-        return 1;
-    case ColumnKind::Text:
-    case ColumnKind::Memo:
-        return column.size > 0 ? u"Один"_s.left(column.size) : u"Один"_s;
-    case ColumnKind::Date:
-        return u"2026-01-02"_s;
-    case ColumnKind::DateTime:
-        return u"2026-01-02 10:00:00"_s;
-    case ColumnKind::Blob:
-        break;
-    }
-    return QVariant();
-}
-
-// Every table of the shop, its rows as texts.
-QStringList shopContents(const QSqlDatabase &db)
-{
-    QStringList tables;
-    for (const core::db::TableDef &table : core::db::shopTables())
-        tables.append(QString(table.name));
-    return testsupport::tablesRows(db, tables);
-}
 
 // What a user can reach of an action: a button or tool bar showing it, or a
 // menu that drops down from a control the user sees.
@@ -92,10 +30,6 @@ bool reachable(const QAction *action)
     }
     return false;
 }
-
-} // namespace
-
-namespace {
 
 // Makes the page holding `widget` current in every tab widget above it.
 void bringForward(QWidget *widget, QWidget *window)
@@ -118,54 +52,16 @@ QString changeKey(const QAction *action, const QString &windowClass)
     return windowClass.isEmpty() ? actionName(action) : windowClass + u'/' + actionName(action);
 }
 
-QSet<QWidget *> shownWindows()
-{
-    QSet<QWidget *> shown;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            shown.insert(window);
-    return shown;
-}
-
 } // namespace
 
-void emptyEveryList(const QSqlDatabase &db)
-{
-    for (const core::db::TableDef &table : core::db::shopTables())
-        if (!holdsSettings(QString(table.name)))
-            run(db, u"DELETE FROM "_s + quoted(QString(table.name)));
-}
-
-void oneRowInEveryList(const QSqlDatabase &db)
-{
-    emptyEveryList(db);
-    for (const core::db::TableDef &table : core::db::shopTables()) {
-        if (holdsSettings(QString(table.name)))
-            continue;
-        QStringList columns;
-        QVariantList values;
-        for (const core::db::ColumnDef &column : table.columns) {
-            columns.append(quoted(QString(column.name)));
-            values.append(oneRowValue(column));
-        }
-        run(db,
-            u"INSERT INTO "_s + quoted(QString(table.name)) + u" ("_s + columns.join(u", "_s) +
-                u") VALUES ("_s + QStringList(columns.size(), u"?"_s).join(u", "_s) + u")"_s,
-            values);
-    }
-    run(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_base_curr'"_s,
-        {oneRowValue({QLatin1String("name"), core::db::ColumnKind::Memo})});
-}
-
-ActionWalk::ActionWalk(QSqlDatabase db, QStringList mayChange)
-    : m_db(std::move(db)), m_mayChange(std::move(mayChange)),
-      m_warnings(std::make_unique<testsupport::QtWarnings>())
+WindowTreeWalk::WindowTreeWalk(std::function<QStringList()> rows, QStringList mayChange)
+    : m_rows(std::move(rows)), m_mayChange(std::move(mayChange)), m_warnings(std::make_unique<QtWarnings>())
 {
 }
 
-ActionWalk::~ActionWalk() = default;
+WindowTreeWalk::~WindowTreeWalk() = default;
 
-void ActionWalk::walk(QWidget *window, const QString &where)
+void WindowTreeWalk::walk(QWidget *window, const QString &where)
 {
     m_walkedWindows.insert(QString::fromLatin1(window->metaObject()->className()) + u'/' + m_stepAction);
     const QPointer<QWidget> alive(window);
@@ -186,7 +82,7 @@ void ActionWalk::walk(QWidget *window, const QString &where)
             tabs->setCurrentIndex(index);
             place += u" [" + tabs->tabText(index) + u']';
         }
-        testsupport::chooseFirstRows(window);
+        chooseFirstRows(window);
         QList<QAction *> shown;
         for (QAction *action : window->findChildren<QAction *>())
             if (reachable(action))
@@ -195,7 +91,7 @@ void ActionWalk::walk(QWidget *window, const QString &where)
     }
 }
 
-bool ActionWalk::walkWindowsOf(QAction *opener, const QString &where)
+bool WindowTreeWalk::walkWindowsOf(QAction *opener, const QString &where)
 {
     const auto walked = std::make_shared<bool>(false);
     const auto walkWindow = [this, walked, where](QWidget *window) {
@@ -203,18 +99,16 @@ bool ActionWalk::walkWindowsOf(QAction *opener, const QString &where)
         walk(window, where + u' ' + QString::fromLatin1(window->metaObject()->className()));
     };
     responder().onModal(walkWindow);
-    const QSet<QWidget *> shownBefore = shownWindows();
+    const QList<QPointer<QWidget>> shownBefore = shownWindows();
     opener->trigger();
-    for (QWidget *window : shownWindows() - shownBefore) {
-        if (qobject_cast<QMenu *>(window))
-            continue;
+    for (QWidget *window : windowsShownSince(shownBefore)) {
         walkWindow(window);
         window->close();
     }
     return *walked;
 }
 
-void ActionWalk::triggerEach(const QList<QAction *> &actions, const QString &where, QWidget *window)
+void WindowTreeWalk::triggerEach(const QList<QAction *> &actions, const QString &where, QWidget *window)
 {
     const QPointer<QWidget> alive(window);
     const QString windowClass = QString::fromLatin1(window->metaObject()->className());
@@ -236,7 +130,7 @@ void ActionWalk::triggerEach(const QList<QAction *> &actions, const QString &whe
     }
 }
 
-void ActionWalk::trigger(QAction *action, const QString &where, const QString &windowClass)
+void WindowTreeWalk::trigger(QAction *action, const QString &where, const QString &windowClass)
 {
     const QString step = where + u" / "_s + actionName(action);
     const int nestedBefore = m_nestedWalks;
@@ -259,9 +153,8 @@ void ActionWalk::trigger(QAction *action, const QString &where, const QString &w
         });
     const QString outerStep = std::exchange(m_step, step);
     const QString outerAction = std::exchange(m_stepAction, actionName(action));
-    testsupport::WalkStep done =
-        testsupport::runStep({where, changeKey(action, windowClass), true}, [action] { action->trigger(); },
-                             *m_warnings, {.rows = [this] { return shopContents(m_db); }});
+    WalkStep done = runStep({where, changeKey(action, windowClass), true}, [action] { action->trigger(); },
+                            *m_warnings, {.rows = m_rows});
     m_step = outerStep;
     m_stepAction = outerAction;
     // A window walked inside the step judged its own steps.
@@ -272,4 +165,4 @@ void ActionWalk::trigger(QAction *action, const QString &where, const QString &w
     m_steps.insert(index, done);
 }
 
-} // namespace vendbasetest
+} // namespace testsupport

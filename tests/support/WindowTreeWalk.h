@@ -4,42 +4,37 @@
 // each window an action opens, one level down, as a user who clicks
 // everything with nothing chosen (an empty list) or with the one row there
 // is, and who answers every window and question with its cancel. Each action
-// is a step of the common window walk, compared over the shop's every table.
+// is a step of the window walk (WindowWalk.h).
 
 #include "tests/support/OpenedOnDesktop.h"
 #include "tests/support/WindowWalk.h"
 
 #include <QList>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QWidget;
 
-namespace vendbasetest {
+namespace testsupport {
 
-// Every list of the shop emptied; the counters and settings stay.
-void emptyEveryList(const QSqlDatabase &db);
-// Every list of the shop holding one row, whose references all point at the
-// one row of the table they name (id 1); the shop's base currency is that row.
-void oneRowInEveryList(const QSqlDatabase &db);
-
-class ActionWalk
+class WindowTreeWalk
 {
 public:
-    // `mayChange`: the actions that change the shop without a question by
-    // design, such as making a new tree item at once, triggered last in their
+    // `rows`: what no action may change but those in `mayChange`, as texts
+    // (tablesRows()); `mayChange`: the actions that change it without a
+    // question by design, such as making a new tree item at once, triggered last in their
     // window: "catalog::TFAdvert/AAdd" for a walked window's action (its class
     // and the action's name), the name alone for one triggered on its own.
     // Steps name their action so.
-    explicit ActionWalk(QSqlDatabase db, QStringList mayChange = {});
-    ~ActionWalk();
-    ActionWalk(const ActionWalk &) = delete;
-    ActionWalk &operator=(const ActionWalk &) = delete;
+    explicit WindowTreeWalk(std::function<QStringList()> rows, QStringList mayChange = {});
+    ~WindowTreeWalk();
+    WindowTreeWalk(const WindowTreeWalk &) = delete;
+    WindowTreeWalk &operator=(const WindowTreeWalk &) = delete;
 
     // Triggers every enabled action the window shows, on each page of its tab
     // widgets in turn, with the first row of each of its lists made current
@@ -57,19 +52,19 @@ public:
     // walked window's class for `mayChange`.
     void trigger(QAction *action, const QString &where, const QString &windowClass = {});
 
-    // The steps walked, for testsupport::expectEveryFailureShown() with the
+    // The steps walked, for expectEveryFailureShown() with the
     // same `mayChange`. A step that walked a window it opened leaves the Qt
     // warnings and the shop's changes to that window's own steps.
-    const QList<testsupport::WalkStep> &steps() const { return m_steps; }
+    const QList<WalkStep> &steps() const { return m_steps; }
 
 private:
     // Links and folders an action hands to the desktop open nothing in a test.
-    testsupport::OpenedOnDesktop m_desktop;
-    QSqlDatabase m_db;
+    OpenedOnDesktop m_desktop;
+    std::function<QStringList()> m_rows;
     QStringList m_mayChange;
-    QList<testsupport::WalkStep> m_steps;
+    QList<WalkStep> m_steps;
     // Qt's warnings while the walk lives, read step by step.
-    std::unique_ptr<testsupport::QtWarnings> m_warnings;
+    std::unique_ptr<QtWarnings> m_warnings;
     // The windows walked, each with the action that opened it: a window an
     // action opens is walked once for that action (a card opened to add and
     // opened to edit are walked both), one level below the window walked
@@ -81,4 +76,4 @@ private:
     int m_nestedWalks = 0;
 };
 
-} // namespace vendbasetest
+} // namespace testsupport
