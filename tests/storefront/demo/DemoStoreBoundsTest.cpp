@@ -10,6 +10,7 @@
 #include "platform/Zip.h"
 #include "tests/storefront/demo/DemoFixture.h"
 #include "tests/storefront/demo/PeakMemory.h"
+#include "tests/support/Sanitizers.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,8 @@ protected:
     void SetUp() override
     {
         DemoStorefront::SetUp();
+        if (testsupport::kAddressSanitized)
+            GTEST_SKIP() << testsupport::kInflatedMemory;
         memory = std::make_unique<PeakMemory>(standIn->processId());
         if (!memory->available())
             GTEST_SKIP() << "no peak memory count in /proc";

@@ -8,6 +8,7 @@
 #include "platform/Zip.h"
 #include "tests/storefront/demo/DemoFixture.h"
 #include "tests/storefront/demo/PeakMemory.h"
+#include "tests/support/Sanitizers.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -124,6 +125,8 @@ protected:
     void SetUp() override
     {
         DemoStorefront::SetUp();
+        if (testsupport::kAddressSanitized)
+            GTEST_SKIP() << testsupport::kInflatedMemory;
         memory = std::make_unique<demotest::PeakMemory>(standIn->processId());
         if (!memory->available())
             GTEST_SKIP() << "no peak memory count in /proc";
