@@ -1,5 +1,6 @@
 #include "platform/ui/HtmlEditArea.h"
 
+#include "platform/ui/WebSurface.h"
 #include "platform/ui/WebWindows.h"
 
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@ HtmlEditArea::HtmlEditArea(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     // No menu unless the host asks for its own.
     setContextMenuPolicy(Qt::NoContextMenu);
+    settleWebSurface(this);
 }
 
 HtmlEditArea::~HtmlEditArea() = default;

@@ -45,7 +45,7 @@ Q_SIGNALS:
     void navigationStarted(const QUrl &address);
 
 protected:
-    using QWidget::QWidget;
+    explicit PagePreview(QWidget *parent);
 
     QUrl m_requested;
 };

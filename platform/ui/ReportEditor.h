@@ -39,7 +39,7 @@ public:
     virtual void TVFieldsDblClick(QTreeWidgetItem *item) = 0;
 
 protected:
-    using QDialog::QDialog;
+    explicit ReportEditor(QWidget *parent);
 };
 
 } // namespace platform

@@ -71,7 +71,7 @@ signals:
     void objectLinkClicked(const QUrl &link);
 
 protected:
-    using QDialog::QDialog;
+    explicit ReportPreview(QWidget *parent);
 };
 
 } // namespace platform

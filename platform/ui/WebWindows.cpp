@@ -2,7 +2,9 @@
 
 #include "platform/Failure.h"
 #include "platform/ui/ReportEditor.h"
+#include "platform/ui/PagePreview.h"
 #include "platform/ui/ReportPreview.h"
+#include "platform/ui/WebSurface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +27,23 @@ WebWindows &webWindows()
         throw Failure(u"Не удается загрузить модуль просмотра HTML: "_s + module.errorString());
     windows = entry();
     return *windows;
+}
+
+// The web-engine module's windows and widgets make their web views after
+// their window is made (see WebSurface.h).
+PagePreview::PagePreview(QWidget *parent) : QWidget(parent)
+{
+    settleWebSurface(this);
+}
+
+ReportPreview::ReportPreview(QWidget *parent) : QDialog(parent)
+{
+    settleWebSurface(this);
+}
+
+ReportEditor::ReportEditor(QWidget *parent) : QDialog(parent)
+{
+    settleWebSurface(this);
 }
 
 std::unique_ptr<ReportPreview> ReportPreview::create(QWidget *parent)

@@ -1,0 +1,22 @@
+#pragma once
+
+// Qt settles a window's drawing surface when its native window is made:
+// plain raster, unless the window then holds a child drawn through the
+// graphics pipeline. A web view gets such a child only when its page is made,
+// mostly while or after its window is shown; Qt then destroys the window's
+// native window and makes it anew. The new one has lost what showing gave the
+// old one: a modal dialog is no longer modal (no modal state for the window
+// manager, which puts it behind its owner; not the application's modal window,
+// so the window under it takes the clicks and keys).
+//
+// Every widget that will hold a web view marks itself from its constructor, so
+// that the window it is placed in is made for the pipeline from the start and
+// is never made again.
+
+class QWidget;
+
+namespace platform {
+
+void settleWebSurface(QWidget *host);
+
+} // namespace platform
