@@ -21,33 +21,63 @@
 namespace testsupport {
 
 // Runs `work` from the modal run of the window `shown` gives, opened next
-// from the current event loop: once the window is on the screen, from the
-// run's own loop (one level deeper than now). Never from before the run nor
-// from a wait inside the window's showing: a window that loads its content as
-// it is shown waits there with a loop of its own, at the same depth, before
-// it reaches the screen.
-inline void inNextModalRun(const std::function<QWidget *()> &shown, const std::function<void()> &work)
+// from the current event loop, as long as the returned watch is kept (keep it
+// until the call that runs the window has returned): once the window's
+// showing has returned, from the run's own loop (one level deeper than now;
+// `work` waits for the window to be on the screen itself). Never from before the run nor from a wait inside
+// the window's showing (a window that loads its content as it is shown waits
+// there with a loop of its own, at the same depth): a window closed from
+// there would be hidden before its run began, and the run would go on with
+// nothing on the screen to close.
+[[nodiscard]] inline std::unique_ptr<QObject> inNextModalRun(const std::function<QWidget *()> &shown,
+                                                             const std::function<void()> &work)
 {
-    const int runLevel = QThread::currentThread()->loopLevel() + 1;
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [runLevel, shown, work, attempt] {
-        QWidget *window = shown();
-        const bool onScreen = window && window->windowHandle() && window->windowHandle()->isExposed();
-        if (!onScreen || QThread::currentThread()->loopLevel() != runLevel) {
-            QTimer::singleShot(0, qApp, *attempt);
-            return;
+    // QWidget::setVisible sends ShowToParent after the showing as a whole
+    // (its show event, and whatever waits there, and the native window's
+    // showing): the next loop to run is then the window's own modal run.
+    class ShowingReturned : public QObject
+    {
+    public:
+        ShowingReturned(std::function<QWidget *()> shown, std::function<void()> work)
+            : m_shown(std::move(shown)), m_work(std::move(work)),
+              m_runLevel(QThread::currentThread()->loopLevel() + 1)
+        {
+            qApp->installEventFilter(this);
         }
-        work();
-        *attempt = nullptr; // ends the cycle that kept it alive
+
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::ShowToParent && !m_showingReturned && watched == m_shown()) {
+                m_showingReturned = true;
+                QTimer::singleShot(0, this, [this] { attempt(); });
+            }
+            return false;
+        }
+
+    private:
+        void attempt()
+        {
+            if (QThread::currentThread()->loopLevel() != m_runLevel) {
+                QTimer::singleShot(0, this, [this] { attempt(); });
+                return;
+            }
+            qApp->removeEventFilter(this);
+            m_work();
+        }
+
+        std::function<QWidget *()> m_shown;
+        std::function<void()> m_work;
+        int m_runLevel;
+        bool m_showingReturned = false;
     };
-    QTimer::singleShot(0, qApp, *attempt);
+    return std::make_unique<ShowingReturned>(shown, work);
 }
 
 // Runs `work` from inside the dialog's modal run and returns when the run has
 // ended; the dialog is closed after `work` if it is still shown.
 inline void runModalShown(QDialog *dialog, const std::function<void()> &work)
 {
-    inNextModalRun([dialog] { return dialog; }, [dialog, work] {
+    const auto watch = inNextModalRun([dialog] { return dialog; }, [dialog, work] {
         work();
         if (dialog->isVisible())
             dialog->reject();

@@ -54,6 +54,11 @@ struct WebWindowCase
     std::function<bool(QDialog *window)> fillShown;
 };
 
+void PrintTo(const WebWindowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 QDialog *dialogAround(QWidget *owner, QWidget *(*content)(QDialog *))
 {
     auto *window = new QDialog(owner);

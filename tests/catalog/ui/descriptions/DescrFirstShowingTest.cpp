@@ -73,7 +73,7 @@ TEST_F(DescrFirstShowing, TheEditorIsTheModalWindowOverTheCardFromItsFirstShowin
         for (int showing = 1; showing <= 2; ++showing) {
             SCOPED_TRACE(showing);
             const auto editorWindow = [this] { return kept.existing<catalog::TFDescrAuto>(); };
-            testsupport::inNextModalRun(editorWindow, [&] {
+            const auto watch = testsupport::inNextModalRun(editorWindow, [&] {
                 catalog::TFDescrAuto *editor = editorWindow();
                 const auto close = qScopeGuard([editor] { editor->reject(); });
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
