@@ -59,7 +59,10 @@ WindowTreeWalk::WindowTreeWalk(std::function<QStringList()> rows, QStringList ma
 {
 }
 
-WindowTreeWalk::~WindowTreeWalk() = default;
+WindowTreeWalk::~WindowTreeWalk()
+{
+    *m_alive = false;
+}
 
 void WindowTreeWalk::walk(QWidget *window, const QString &where)
 {
@@ -93,19 +96,71 @@ void WindowTreeWalk::walk(QWidget *window, const QString &where)
 
 bool WindowTreeWalk::walkWindowsOf(QAction *opener, const QString &where)
 {
-    const auto walked = std::make_shared<bool>(false);
-    const auto walkWindow = [this, walked, where](QWidget *window) {
-        *walked = true;
+    bool walked = false;
+    const auto walkWindow = [this, &walked, where](QWidget *window) {
+        walked = true;
         walk(window, where + u' ' + QString::fromLatin1(window->metaObject()->className()));
     };
-    responder().onModal(walkWindow);
+    answerModals();
     const QList<QPointer<QWidget>> shownBefore = shownWindows();
+    m_walkOpened = walkWindow;
     opener->trigger();
-    for (QWidget *window : windowsShownSince(shownBefore)) {
+    // A modal window the opener did not open is not the opener's: once it
+    // returned, the windows met are the walked window's steps'.
+    m_walkOpened = nullptr;
+    for (const QPointer<QWidget> &window : windowsShownSince(shownBefore)) {
+        if (!window)
+            continue;
         walkWindow(window);
-        window->close();
+        if (window)
+            window->close();
     }
-    return *walked;
+    return walked;
+}
+
+void WindowTreeWalk::answerModals()
+{
+    if (!m_answerQueued.expired())
+        return;
+    const auto queuedMark = std::make_shared<int>(0);
+    m_answerQueued = queuedMark;
+    queueAnswer(m_alive, queuedMark);
+}
+
+void WindowTreeWalk::queueAnswer(const std::shared_ptr<bool> &walkAlive, const std::shared_ptr<int> &queuedMark)
+{
+    responder().onModal([this, walkAlive, queuedMark](QDialog *dialog) {
+        if (!*walkAlive) {
+            dialog->reject();
+            return;
+        }
+        // Queued again first: the windows this one's walk meets get it too.
+        queueAnswer(walkAlive, queuedMark);
+        answer(dialog);
+    });
+}
+
+void WindowTreeWalk::answer(QDialog *dialog)
+{
+    const QPointer<QDialog> alive(dialog);
+    if (const auto walkOpened = std::exchange(m_walkOpened, nullptr)) {
+        walkOpened(dialog);
+    } else {
+        // A window the walk has not met yet from this action is walked first,
+        // one level down.
+        const QString name = QString::fromLatin1(dialog->metaObject()->className());
+        if (m_depth == 0 && !m_walkedWindows.contains(name + u'/' + m_stepAction)) {
+            ++m_depth;
+            ++m_nestedWalks;
+            walk(dialog, m_step + u" > "_s + name);
+            --m_depth;
+        }
+    }
+    // Cancelled, as exec() ends it when the user presses "Отмена" or Esc (a
+    // window left unanswered would end unseen, without the clean-up its
+    // cancel does).
+    if (alive)
+        dialog->reject();
 }
 
 void WindowTreeWalk::triggerEach(const QList<QAction *> &actions, const QString &where, QWidget *window)
@@ -135,22 +190,7 @@ void WindowTreeWalk::trigger(QAction *action, const QString &where, const QStrin
     const QString step = where + u" / "_s + actionName(action);
     const int nestedBefore = m_nestedWalks;
     const qsizetype index = m_steps.size();
-    // Each window the action opens is cancelled, as exec() ends it when the
-    // user presses "Отмена" or Esc (a window left unanswered would end unseen,
-    // without the clean-up its cancel does); a window the walk has not met yet
-    // is walked first, one level down. Answers left unused serve the next
-    // step's windows alike.
-    for (int i = 0; i < 3; ++i)
-        responder().onModal([this](QDialog *dialog) {
-            const QString name = QString::fromLatin1(dialog->metaObject()->className());
-            if (m_depth == 0 && !m_walkedWindows.contains(name + u'/' + m_stepAction)) {
-                ++m_depth;
-                ++m_nestedWalks;
-                walk(dialog, m_step + u" > "_s + name);
-                --m_depth;
-            }
-            dialog->reject();
-        });
+    answerModals();
     const QString outerStep = std::exchange(m_step, step);
     const QString outerAction = std::exchange(m_stepAction, actionName(action));
     WalkStep done = runStep({where, changeKey(action, windowClass), true}, [action] { action->trigger(); },

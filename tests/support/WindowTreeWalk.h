@@ -18,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QDialog;
 class QWidget;
 
 namespace testsupport {
@@ -43,8 +44,7 @@ public:
     void walk(QWidget *window, const QString &where);
     // Triggers `opener` and walks the window it opens: a modal window while
     // it runs, a window shown beside the others once it shows. False when it
-    // opened none. The walk queued for a modal window stays queued when none
-    // opened: the caller resets the responder before going on.
+    // opened none.
     bool walkWindowsOf(QAction *opener, const QString &where);
     // Triggers each enabled action of the window's, those that make rows last.
     void triggerEach(const QList<QAction *> &actions, const QString &where, QWidget *window);
@@ -58,6 +58,16 @@ public:
     const QList<WalkStep> &steps() const { return m_steps; }
 
 private:
+    // Makes sure the walk's answer to modal windows is queued in the
+    // responder: one handler, queued again each time it runs, so that it
+    // answers every modal window of every step, and queued anew after a
+    // reset() forgot it.
+    void answerModals();
+    void queueAnswer(const std::shared_ptr<bool> &walkAlive, const std::shared_ptr<int> &queuedMark);
+    // The walk's answer to a modal window: walked when an opener opened it or
+    // when a step met it first, then cancelled.
+    void answer(QDialog *dialog);
+
     // Links and folders an action hands to the desktop open nothing in a test.
     OpenedOnDesktop m_desktop;
     std::function<QStringList()> m_rows;
@@ -74,6 +84,13 @@ private:
     QString m_step;       // the step under way, which names a window it opens
     QString m_stepAction; // and its action
     int m_nestedWalks = 0;
+    // While walkWindowsOf()'s opener runs: walks the modal window it opens.
+    std::function<void(QWidget *)> m_walkOpened;
+    // False once the walk is gone: the answer it left queued then only
+    // cancels.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Held by the queued answer alone: expired when the responder forgot it.
+    std::weak_ptr<int> m_answerQueued;
 };
 
 } // namespace testsupport

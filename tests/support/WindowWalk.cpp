@@ -51,9 +51,9 @@ QList<QPointer<QWidget>> shownWindows()
     return shown;
 }
 
-QList<QWidget *> windowsShownSince(const QList<QPointer<QWidget>> &before)
+QList<QPointer<QWidget>> windowsShownSince(const QList<QPointer<QWidget>> &before)
 {
-    QList<QWidget *> shown;
+    QList<QPointer<QWidget>> shown;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible() && !before.contains(window) && !qobject_cast<QMenu *>(window))
             shown.append(window);
@@ -143,8 +143,9 @@ WalkStep runStep(WalkStep step, const std::function<void()> &trigger, QtWarnings
         step.shown << u"file dialog \"%1\""_s.arg(dialog.request.caption);
     for (const RecordedModal &modal : responder().modals().mid(modalsBefore))
         step.shown << u"modal %1 \"%2\""_s.arg(modal.className, modal.caption);
-    for (QWidget *window : windowsShownSince(shownBefore))
-        window->close();
+    for (const QPointer<QWidget> &window : windowsShownSince(shownBefore))
+        if (window)
+            window->close();
     return step;
 }
 

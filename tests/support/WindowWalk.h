@@ -62,8 +62,9 @@ QStringList windowCommands(QWidget &window, const QStringList &skip);
 
 // The top-level windows shown now.
 QList<QPointer<QWidget>> shownWindows();
-// The windows shown now that were not `before`, the drop-down menus left out.
-QList<QWidget *> windowsShownSince(const QList<QPointer<QWidget>> &before);
+// The windows shown now that were not `before`, the drop-down menus left out;
+// guarded, as closing one may delete another.
+QList<QPointer<QWidget>> windowsShownSince(const QList<QPointer<QWidget>> &before);
 
 // A user clicks a row before acting on it: each list of the window showing
 // rows that has none chosen gets its first one made current and selected, as

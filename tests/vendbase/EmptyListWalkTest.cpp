@@ -127,11 +127,11 @@ TEST_P(WindowFamilyWalk, EveryActionLivesThroughNothingOrOneRowToActOn)
         const bool enabled = opener->isEnabled();
         const bool walked = walk.walkWindowsOf(opener, name + u" ("_s + listsName(lists) + u')');
         // An enabled opener opens its window or says why it does not.
-        if (enabled)
+        if (enabled) {
             EXPECT_TRUE(walked || !responder().messages().isEmpty() || !responder().fileDialogs().isEmpty())
                 << name.toStdString() << " did nothing";
-        // An opener that showed a message instead of a window leaves its
-        // handler unused; the next opener starts from a clean script.
+        }
+        // The next opener's messages are its own.
         responder().reset();
     }
     expectNoFaults(walk);
