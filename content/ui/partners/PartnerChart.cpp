@@ -102,6 +102,9 @@ void PartnerChart::rebuild()
             QAbstractSeries *series = line;
             if (spec.area) {
                 auto *area = new QAreaSeries(line);
+                // The area draws the line but does not own it, and the chart
+                // deletes only the series added to it: the area takes the line.
+                line->setParent(area);
                 area->setColor(chartColour(spec.colour));
                 series = area;
             } else {

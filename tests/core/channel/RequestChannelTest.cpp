@@ -12,6 +12,7 @@
 #include "platform/Zip.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/OnceSent.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -729,6 +730,8 @@ TEST_F(Channel, MemoryProbe)
 // result archive is unpacked once, into the bytes its reader parses.
 TEST_F(Channel, MemoryStaysNearWhatTheReplyNeeds)
 {
+    if (testsupport::kAddressSanitized)
+        GTEST_SKIP() << testsupport::kInflatedMemory;
     if (statusKilobytes("VmHWM:") < 0)
         GTEST_SKIP() << "no /proc/self/status here";
     struct Case
