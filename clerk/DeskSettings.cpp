@@ -95,12 +95,12 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
     return s;
 }
 
-bool DeskConnectionStore::saveAddress(const QString &typed) const
+bool DeskConnectionStore::saveAddress(const QString &typed, bool sitePasswordUnread) const
 {
     const core::channel::AddressCredentials apart = core::channel::splitAddressCredentials(typed);
     // The secret store first: a file being mended holds the only copy of
     // the password until the keyring (or this run) has it.
-    const bool kept = keepSitePassword(typed);
+    const bool kept = keepSitePassword(typed, sitePasswordUnread);
     m_settings.write(kConnect, core::channel::kSiteLoginKey, core::channel::loginOf(apart.userInfo).user);
     m_settings.write(kConnect, u"ShopUrl"_s, apart.address);
     return kept;
@@ -119,7 +119,7 @@ bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings
 {
     core::channel::requireCertainAddress(settings.url);
     const core::channel::ConnectionSettings s = core::channel::proxyCredentialsApart(settings);
-    bool ok = saveAddress(s.url);
+    bool ok = saveAddress(s.url, s.sitePasswordUnread);
     m_settings.write(kConnect, u"Login"_s, s.login);
     ok = saveProxy(s) && ok;
     m_settings.write(kConnect, u"EPort"_s, s.port);

@@ -65,7 +65,7 @@ public:
 
 private:
     // Into Vendclerk.ini; the credentials always go to the secret store.
-    bool saveAddress(const QString &typed) const override;
+    bool saveAddress(const QString &typed, bool sitePasswordUnread) const override;
     QString keptWholeKey() const override { return secretKey(QStringLiteral("UrlUserInfo")); }
     bool saveProxy(const core::channel::ConnectionSettings &apart) const override;
 

@@ -66,7 +66,9 @@ ProxySettings proxyOf(const ConnectionSettings &settings)
 
 QString normalisedShopUrl(const QString &typed)
 {
-    if (typed.startsWith(u"http://"_s, Qt::CaseInsensitive) || typed.startsWith(u"https://"_s, Qt::CaseInsensitive))
+    // Nothing typed stays nothing: "http://" alone is no address either, and
+    // an empty one is what a run names as not given.
+    if (typed.isEmpty() || typed.startsWith(u"http://"_s, Qt::CaseInsensitive) || typed.startsWith(u"https://"_s, Qt::CaseInsensitive))
         return typed;
     return u"http://"_s + typed;
 }
@@ -343,11 +345,16 @@ platform::SecretAsker sitePasswordAsker(platform::SecretAsker ask)
     };
 }
 
-bool ConnectionStore::keepSitePassword(const QString &typed) const
+bool ConnectionStore::keepSitePassword(const QString &typed, bool sitePasswordUnread) const
 {
+    if (sitePasswordUnread && lacksSitePassword(typed))
+        return true;
     const Login login = loginOf(splitAddressCredentials(typed).userInfo);
-    platform::secretStore().remove(keptWholeKey());
-    return keepSecret(sitePasswordKey(), login.password);
+    platform::SecretStore &store = platform::secretStore();
+    const bool written = store.write(sitePasswordKey(), login.password);
+    if (written)
+        store.remove(keptWholeKey());
+    return written || login.password.isEmpty();
 }
 
 bool ConnectionStore::keepSecret(const QString &key, const QString &value)
@@ -382,9 +389,9 @@ void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const 
     // could only move part of its password.
     try {
         if (holdsCredentials(storedUrl) && addressSplitIsCertain(storedUrl))
-            saveAddress(storedUrl);
+            saveAddress(storedUrl, false);
         else if (!siteLoginInFile && holdsCredentials(loaded.url) && addressSplitIsCertain(loaded.url))
-            saveAddress(loaded.url);
+            saveAddress(loaded.url, false);
     } catch (const platform::Failure &) {
     }
     try {
@@ -481,12 +488,12 @@ QString ShopConnectionStore::shopAddress(const QString &shopDir)
     return addressWithoutCredentials(ReadShopIni(shopDir, u"Connect"_s, u"ShopUrl"_s, defaultShopUrl()));
 }
 
-bool ShopConnectionStore::saveAddress(const QString &typed) const
+bool ShopConnectionStore::saveAddress(const QString &typed, bool sitePasswordUnread) const
 {
     const AddressCredentials apart = splitAddressCredentials(typed);
     // The secret store first: a file being mended holds the only copy of
     // the password until the keyring (or this run) has it.
-    const bool kept = !m_savePassword || keepSitePassword(typed);
+    const bool kept = !m_savePassword || keepSitePassword(typed, sitePasswordUnread);
     WriteShopIni(m_shopDir, u"Connect"_s, loginOf(apart.userInfo).user, kSiteLoginKey);
     WriteShopIni(m_shopDir, u"Connect"_s, apart.address, u"ShopUrl"_s);
     return kept;
@@ -505,7 +512,7 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
 {
     requireCertainAddress(settings.url);
     const ConnectionSettings s = proxyCredentialsApart(settings);
-    bool ok = saveAddress(s.url);
+    bool ok = saveAddress(s.url, s.sitePasswordUnread);
     ok = saveProxy(s) && ok;
     WriteShopIni(m_shopDir, u"Connect"_s, s.port, u"EPort"_s);
     if (!m_savePassword)

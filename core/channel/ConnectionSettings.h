@@ -123,7 +123,8 @@ ConnectionSettings proxyCredentialsApart(ConnectionSettings settings);
 
 // The saved form of a typed address: "http://" is put in front unless the
 // address begins with a scheme ("http://" or "https://", in any letter
-// case); an address that has one is kept as typed.
+// case); an address that has one is kept as typed, and an empty one stays
+// empty.
 QString normalisedShopUrl(const QString &typed);
 
 // The address of a request: the shop's address followed directly by the
@@ -252,17 +253,22 @@ protected:
     // without a user name and password typed into it: the user name goes
     // beside it (kSiteLoginKey), the password to the secret store
     // (sitePasswordKey(), as typed) where the store keeps its passwords, and
-    // the "user:pass" an older version kept there whole is dropped. Throws
+    // the "user:pass" an older version kept there whole is dropped.
+    // `sitePasswordUnread`: the address carries the site's login alone because
+    // its password was not at hand (see keepSitePassword). Throws
     // platform::Failure when the file cannot be written; false when the
     // secret store could not take the password (it lasts for this run then).
-    virtual bool saveAddress(const QString &typed) const = 0;
+    virtual bool saveAddress(const QString &typed, bool sitePasswordUnread) const = 0;
     // The secret store's key of the "user:pass" typed into the address that
     // an older version kept whole (a file without kSiteLoginKey).
     virtual QString keptWholeKey() const = 0;
     // What saveAddress() keeps in the secret store of a typed address: the
-    // site's password, and the older whole "user:pass" dropped. False as
-    // keepSecret().
-    bool keepSitePassword(const QString &typed) const;
+    // site's password, and the older whole "user:pass" dropped only once the
+    // password is written (else it would be the password's only copy). An
+    // address that still carries the login alone while the password was not
+    // at hand (`sitePasswordUnread`) keeps nothing: an empty password written
+    // would be sent instead of the question. False as keepSecret().
+    bool keepSitePassword(const QString &typed, bool sitePasswordUnread) const;
     // Writes the proxy of settings whose credentials are apart
     // (proxyCredentialsApart): its address and login to the file ("EProxy",
     // "EPLogin"), its password to the secret store where the store keeps its
@@ -366,7 +372,7 @@ public:
 private:
     // Into Shop.ini; the site's password goes to the secret store only when
     // the shop keeps its passwords.
-    bool saveAddress(const QString &typed) const override;
+    bool saveAddress(const QString &typed, bool sitePasswordUnread) const override;
     QString keptWholeKey() const override { return secretKey(QStringLiteral("UrlUserInfo")); }
     bool saveProxy(const ConnectionSettings &apart) const override;
 

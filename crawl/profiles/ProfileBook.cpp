@@ -427,18 +427,34 @@ bool ProfileBook::siteLoginKeptWhole(const pugi::xml_node &profile) const
     return !profile.attribute(kSiteLogin) && !secret(profile, kAddressSecret).isEmpty();
 }
 
+bool ProfileBook::siteAddressAwaitsPassword(const pugi::xml_node &profile, const QString &url) const
+{
+    const QString login = core::channel::loginOf(core::channel::splitAddressCredentials(url).userInfo).user;
+    return core::channel::lacksSitePassword(url) && siteLoginOf(profile) == login &&
+           secretUnread(profile, kSitePassword, m_siteRefused);
+}
+
 bool ProfileBook::keepUrlApart(pugi::xml_node profile, const QString &url)
 {
     const core::channel::AddressCredentials typed = core::channel::splitAddressCredentials(url);
+    const bool awaitsPassword = siteAddressAwaitsPassword(profile, url);
     const QString key = keyOf(profile, true);
     platform::Xml::setAttribute(profile, "url", typed.address);
     platform::Xml::setAttribute(profile, kSiteLogin, core::channel::loginOf(typed.userInfo).user);
-    platform::secretStore().remove(secretName(key, kAddressSecret));
+    // The address as shown while the password is not at hand: the password
+    // kept and the refusal stay, so the next run asks for it instead of
+    // sending the login with an empty one.
+    if (awaitsPassword)
+        return true;
     m_siteRefused.remove(key);
     // Kept even empty (a login typed without a password): this run has it at
-    // hand then, as a store of a program's settings keeps it.
+    // hand then, as a store of a program's settings keeps it. What an older
+    // version kept whole goes only once the password has its own key.
     const QString password = core::channel::loginOf(typed.userInfo).password;
-    return platform::secretStore().write(secretName(key, kSitePassword), password) || password.isEmpty();
+    const bool written = platform::secretStore().write(secretName(key, kSitePassword), password);
+    if (written)
+        platform::secretStore().remove(secretName(key, kAddressSecret));
+    return written || password.isEmpty();
 }
 
 QString ProfileBook::takeProxyApart(pugi::xml_node profile, const QString &ppass)

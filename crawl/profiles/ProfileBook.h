@@ -158,8 +158,13 @@ private:
     // Takes the user name and password typed into the shop's address `url`
     // out of it: the address alone into "url", the user name into the site's
     // login, the password into its secret (what an older version kept whole
-    // removed). False when the keyring could not take the password.
+    // removed once the password is written). False when the keyring could
+    // not take the password.
     bool keepUrlApart(pugi::xml_node profile, const QString &url);
+    // Whether `url` is the profile's address as shown while the site's
+    // password is not at hand: the site's login the file keeps, alone, and
+    // that password unread (no keyring runs, or the site refused it).
+    bool siteAddressAwaitsPassword(const pugi::xml_node &profile, const QString &url) const;
     // An older version's profile: no site's login in the file, and the
     // login and password kept whole in the keyring.
     bool siteLoginKeptWhole(const pugi::xml_node &profile) const;

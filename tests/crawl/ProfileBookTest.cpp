@@ -170,6 +170,71 @@ TEST_F(ProfileBookTest, CredentialsInTheAddressLiveInTheKeyringAndTheFileIsTheOw
     EXPECT_EQ(again.address(again.profile(0)), u"http://shop.example/"_s);
 }
 
+// A keyring that reads but refuses a new entry while an older profile's
+// login and password kept whole are mended: the whole entry stays, the
+// password's only copy there until its own key is written.
+TEST_F(ProfileBookTest, ALoginKeptWholeStaysWhereTheKeyringRefusesThePasswordsOwnKey)
+{
+    class WritesRefused : public platform::MemorySecretStore
+    {
+    public:
+        bool writable = true;
+        bool write(const QString &key, const QString &secret) override
+        {
+            return writable && MemorySecretStore::write(key, secret);
+        }
+    };
+    auto owned = std::make_unique<WritesRefused>();
+    WritesRefused *keyring = owned.get();
+    platform::setSecretStore(std::move(owned));
+    platform::secretStore().write(u"Vendcrawl/K1/urlinfo"_s, u"shopuser:Pa55"_s);
+    keyring->writable = false;
+    testsupport::writeFile(path, "<Profiles><Profile name=\"A\" url=\"http://shop.example/\" keyring=\"K1\"/>"
+                                 "</Profiles>");
+    crawl::ProfileBook book;
+    book.open(path);
+    EXPECT_EQ(book.address(book.profile(0)), u"http://shopuser:Pa55@shop.example/"_s);
+    EXPECT_EQ(keyring->read(u"Vendcrawl/K1/urlinfo"_s), std::optional(u"shopuser:Pa55"_s));
+}
+
+// Saved while its address shows the site's login alone (the password not at
+// hand: a start without a keyring, or refused by the site), the profile keeps
+// the password as it was: the run still asks for it rather than send the
+// login with an empty password.
+TEST_F(ProfileBookTest, ASaveWhileTheSitesPasswordIsNotAtHandStillAsksForIt)
+{
+    for (const bool keyring : {false, true}) {
+        SCOPED_TRACE(keyring ? "keyring, the site refused the password" : "no keyring, the next start");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+        testsupport::writeFile(path, "<Profiles><Profile name=\"A\" url=\"http://shopuser:Pa55@shop.example/\"/>"
+                                     "</Profiles>");
+        crawl::ProfileBook().open(path);
+        if (!keyring)
+            platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        crawl::ProfileBook book;
+        book.open(path);
+        const pugi::xml_node profile = book.profile(0);
+        if (keyring)
+            book.forgetSitePassword(profile);
+        ASSERT_EQ(book.address(profile), u"http://shopuser@shop.example/"_s);
+
+        // The editor's save: the address as shown, the other passwords typed.
+        platform::Xml::setAttribute(profile, "url", book.address(profile));
+        book.setSecrets(profile, u"secret"_s, QString());
+        book.save();
+        EXPECT_TRUE(book.sitePasswordUnread(profile));
+        EXPECT_EQ(book.connection(profile).url, u"http://shopuser@shop.example/"_s);
+        int asked = 0;
+        const platform::SecretAsker ask = [&](const platform::SecretQuestion &) {
+            ++asked;
+            return std::optional<QString>(u"Pa55"_s);
+        };
+        EXPECT_EQ(book.askSitePassword(profile, ask), std::optional<QString>(u"Pa55"_s));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(book.address(profile), u"http://shopuser:Pa55@shop.example/"_s);
+    }
+}
+
 // A user name typed into the proxy's address becomes the proxy's login, kept
 // in the file, and its password the proxy's password, with or without a
 // keyring (then for this run only), and the run reads them back.

@@ -246,9 +246,11 @@ void TFConnectParam::BSaveClick()
     bool secretsKept = true;
     if (!platform::guarded(this, [&] { secretsKept = m_store->save(s); }))
         return;
-    // What the user saved is the password now, even an empty one.
+    // What the user saved is the password now, even an empty one; but an
+    // address still carrying the site's login alone kept the site's password
+    // as it was, so a request still asks for it.
     m_passwordUnread = false;
-    m_sitePasswordUnread = false;
+    m_sitePasswordUnread = s.sitePasswordUnread;
     m_proxyPasswordUnread = false;
     emit proxySettingsChanged(s);
     if (!secretsKept)

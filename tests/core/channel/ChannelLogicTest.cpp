@@ -340,7 +340,7 @@ TEST(ShopUrl, HttpIsPutInFrontOnlyWhenMissing)
         {u"www.shop-http.ru"_s, u"http://www.shop-http.ru"_s},
         {u"shop.ru/http/"_s, u"http://shop.ru/http/"_s},
         {u"httpshop.ru"_s, u"http://httpshop.ru"_s},
-        {QString(), u"http://"_s},
+        {QString(), QString()},
     };
     for (const auto &[typed, saved] : cases)
         EXPECT_EQ(normalisedShopUrl(typed), saved) << typed.toStdString();

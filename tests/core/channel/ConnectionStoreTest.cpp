@@ -120,6 +120,33 @@ TEST(ShopConnectionStore, ALoginKeptWholeInTheKeyringMovesBesideTheAddress)
     platform::setSecretStore(nullptr);
 }
 
+// A keyring that reads but refuses to take a new entry (locked for writing)
+// while an older file is mended: what it kept whole stays, the password's
+// only copy there until its own key is written.
+TEST(ShopConnectionStore, ALoginKeptWholeStaysWhereTheKeyringRefusesThePasswordsOwnKey)
+{
+    class WritesRefused : public platform::MemorySecretStore
+    {
+    public:
+        bool writable = true;
+        bool write(const QString &key, const QString &secret) override
+        {
+            return writable && MemorySecretStore::write(key, secret);
+        }
+    };
+    const QString whole = QString::fromLatin1(vb::kVersionText) + u"/Shop7/UrlUserInfo"_s;
+    auto owned = std::make_unique<WritesRefused>();
+    WritesRefused *keyring = owned.get();
+    platform::setSecretStore(std::move(owned));
+    platform::secretStore().write(whole, u"admin:P@#word1"_s);
+    keyring->writable = false;
+    const QString folder = testsupport::freshDir(u"whole-login-refused"_s);
+    shopIni(true).writeOld(folder, u"http://127.0.0.1:9/"_s, QString());
+    EXPECT_EQ(shopIni(true).load(folder).url, u"http://admin:P@#word1@127.0.0.1:9/"_s);
+    EXPECT_EQ(keyring->read(whole), std::optional(u"admin:P@#word1"_s));
+    platform::setSecretStore(nullptr);
+}
+
 // Windows that show or publish the shop's address read it alone, from a file
 // not yet mended too, and leave the mending to the connection's own load. An
 // address that reads more than one way, which a load leaves as it is, shows

@@ -167,7 +167,8 @@ TEST_F(ProfileEditTest, APasswordWithSlashQueryOrHashInAnAddressStaysOutOfTheSto
 // An address typed without a scheme is kept as the site's http address, as
 // the connection dialogs keep it (a user name and password typed into it
 // still leave the file), and the run reaches the storefront through it; one
-// typed with a scheme, in any letter case, stays as typed.
+// typed with a scheme, in any letter case, stays as typed, and nothing typed
+// stays nothing (the run names the address as not given).
 TEST_F(ProfileEditTest, AnAddressTypedWithoutASchemeIsSavedAsTheSitesHttpAddress)
 {
     writeStore(1);
@@ -186,6 +187,7 @@ TEST_F(ProfileEditTest, AnAddressTypedWithoutASchemeIsSavedAsTheSitesHttpAddress
          u"http://admin:pa://x@"_s + hostAndPort, u"pa://x"_s},
         {"a scheme in capitals", u"HTTPS://shop.example/"_s, u"HTTPS://shop.example/"_s, u"HTTPS://shop.example/"_s,
          {}},
+        {"nothing typed", QString(), QString(), QString(), {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -206,6 +208,14 @@ TEST_F(ProfileEditTest, AnAddressTypedWithoutASchemeIsSavedAsTheSitesHttpAddress
         }
         EXPECT_EQ(main->book().address(main->book().current()), c.address);
     }
+
+    // Saved empty last: the run says so.
+    responder().reset();
+    main->AStartUpdateExecute();
+    const QStringList notGiven = responder().messageTexts();
+    ASSERT_EQ(notGiven.size(), 1) << responder().describe().toStdString();
+    EXPECT_TRUE(notGiven.front().startsWith(u"Обновление не запущено: не указан адрес интернет-магазина"_s))
+        << notGiven.front().toStdString();
 
     // The address typed without a scheme reaches the storefront.
     responder().onModal([&](QDialog *) { field<QLineEdit>("EUrl")->setText(hostAndPort); click(editor(), "BSave"); });

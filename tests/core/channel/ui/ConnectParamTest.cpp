@@ -892,6 +892,51 @@ TEST_F(SiteLogin, IsKeptBesideTheAddressAndItsPasswordAskedOnceAtTheNextStart)
     }
 }
 
+// "Сохранить" while the address shows the site's login alone (its password
+// not at hand: a start without a keyring, or refused by the site) keeps the
+// password as it was: the next request, and the next start, still ask for
+// it rather than send the login with an empty password.
+TEST_F(SiteLogin, ASaveWhileItsPasswordIsNotAtHandStillAsksForIt)
+{
+    const QByteArray authorization = "Basic " + QByteArray("admin:P@#word1").toBase64();
+    const QString loginAlone = u"http://admin@127.0.0.1:"_s + QString::number(s_site->port()) + u'/';
+    for (const bool keyring : {false, true}) {
+        SCOPED_TRACE(keyring ? "keyring, the site refused the password" : "no keyring, the next start");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+        const QString folder = testsupport::freshDir(u"site-save-unread"_s);
+        firstRun(folder, true);
+        if (!keyring)
+            platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        core::TFConnectParam dialog;
+        dialog.setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = true});
+        dialog.LoadShopSettings();
+        edit(dialog, "EPassword")->setText(u"secret"_s);
+        dialog.serveChannel(*channel);
+        if (keyring)
+            dialog.forgetSitePassword();
+        ASSERT_EQ(edit(dialog, "EURL")->text(), loginAlone);
+        testsupport::responder().reset();
+        s_site->reset();
+        asked.clear();
+        shown.clear();
+
+        dialog.show();
+        button(dialog, "BSave")->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.settings().sitePasswordUnread);
+        EXPECT_TRUE(core::channel::ShopConnectionStore(9, folder, true).load().sitePasswordUnread)
+            << "the next start asks too";
+
+        answerPrompt(u"P@#word1"_s);
+        EXPECT_TRUE(ping().ok());
+        EXPECT_EQ(asked.size(), 1);
+        const QList<testsupport::RecordedRequest> requests = s_site->requests();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.front().headers.value(u"authorization"_s).toLatin1(), authorization);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(SiteLogin, ARefusedPasswordIsNamedForgottenAndAskedAgain)
 {
     for (const bool keyring : {true, false}) {
