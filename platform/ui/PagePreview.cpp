@@ -1,10 +1,18 @@
 #include "platform/ui/PagePreview.h"
 
+#include "platform/ui/WebSurface.h"
 #include "platform/ui/WebWindows.h"
 
 using namespace Qt::StringLiterals;
 
 namespace platform {
+
+// The web-engine module's page preview makes its web view after its window
+// is made (see WebSurface.h).
+PagePreview::PagePreview(QWidget *parent) : QWidget(parent)
+{
+    settleWebSurface(this);
+}
 
 bool PagePreview::isPreviewable(const QUrl &address)
 {

@@ -1,10 +1,6 @@
 #include "platform/ui/WebWindows.h"
 
 #include "platform/Failure.h"
-#include "platform/ui/ReportEditor.h"
-#include "platform/ui/PagePreview.h"
-#include "platform/ui/ReportPreview.h"
-#include "platform/ui/WebSurface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,33 +23,6 @@ WebWindows &webWindows()
         throw Failure(u"Не удается загрузить модуль просмотра HTML: "_s + module.errorString());
     windows = entry();
     return *windows;
-}
-
-// The web-engine module's windows and widgets make their web views after
-// their window is made (see WebSurface.h).
-PagePreview::PagePreview(QWidget *parent) : QWidget(parent)
-{
-    settleWebSurface(this);
-}
-
-ReportPreview::ReportPreview(QWidget *parent) : QDialog(parent)
-{
-    settleWebSurface(this);
-}
-
-ReportEditor::ReportEditor(QWidget *parent) : QDialog(parent)
-{
-    settleWebSurface(this);
-}
-
-std::unique_ptr<ReportPreview> ReportPreview::create(QWidget *parent)
-{
-    return webWindows().reportPreview(parent);
-}
-
-std::unique_ptr<ReportEditor> ReportEditor::create(QWidget *parent)
-{
-    return webWindows().reportEditor(parent);
 }
 
 } // namespace platform
