@@ -203,12 +203,14 @@ TEST_F(ConnectParam, EnterSaves)
 }
 
 // "http://" goes before an address that does not begin with a scheme, also
-// where "http" stands elsewhere in it; one that has a scheme stays as typed.
+// where "http" stands elsewhere in it; one that has a scheme stays as typed,
+// and an empty one stays empty.
 TEST_F(ConnectParam, SavingPutsHttpBeforeAnAddressWithoutAScheme)
 {
     const std::pair<QString, QString> cases[] = {
         {u"www.shop-http.ru"_s, u"http://www.shop-http.ru"_s},
         {u"HTTPS://Shop.ru/"_s, u"HTTPS://Shop.ru/"_s},
+        {QString(), QString()},
     };
     for (const auto &[typed, saved] : cases) {
         type({typed, QString(), QString(), QString(), QString(), QString(), {}});
