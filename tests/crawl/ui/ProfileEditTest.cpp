@@ -226,6 +226,35 @@ TEST_F(ProfileEditTest, AnAddressTypedWithoutASchemeIsSavedAsTheSitesHttpAddress
     EXPECT_FALSE(standIn->requests().isEmpty());
 }
 
+// Saved at a start without a keyring, while the address shows the site's
+// login alone, the profile still wants the site's password: the run asks for
+// it rather than send the login with an empty one.
+TEST_F(ProfileEditTest, ASaveWhileTheSitesPasswordIsNotAtHandKeepsItWanted)
+{
+    writeStore(1);
+    start();
+    responder().onModal([&](QDialog *dialog) {
+        field<QLineEdit>("EUrl")->setText(u"http://admin:P@#word1@shop.example/"_s);
+        click(dialog, "BSave");
+    });
+    main->BEditClick();
+
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false)); // the next start
+    start();
+    ASSERT_TRUE(main->book().sitePasswordUnread(main->book().current()));
+    responder().reset();
+    QString shown;
+    responder().onModal([&](QDialog *dialog) {
+        shown = field<QLineEdit>("EUrl")->text();
+        click(dialog, "BSave");
+    });
+    main->BEditClick();
+    EXPECT_EQ(shown, u"http://admin@shop.example/"_s);
+    EXPECT_TRUE(responder().messageTexts().isEmpty()) << responder().describe().toStdString();
+    EXPECT_TRUE(main->book().sitePasswordUnread(main->book().current()));
+    EXPECT_EQ(main->book().profilesWithUnreadPassword().size(), 1);
+}
+
 // A shop's address that reads more than one way is not saved: the user is
 // told how to type it, the editor stays open and the store file is as it was.
 TEST_F(ProfileEditTest, AnAddressThatReadsMoreThanOneWayIsNotSaved)
