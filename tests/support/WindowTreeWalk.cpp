@@ -127,7 +127,8 @@ void WindowTreeWalk::answerModals()
     queueAnswer(m_alive, queuedMark);
 }
 
-void WindowTreeWalk::queueAnswer(const std::shared_ptr<bool> &walkAlive, const std::shared_ptr<int> &queuedMark)
+void WindowTreeWalk::queueAnswer(const std::shared_ptr<bool> &walkAlive,
+                                 const std::shared_ptr<int> &queuedMark)
 {
     responder().onModal([this, walkAlive, queuedMark](QDialog *dialog) {
         if (!*walkAlive) {

@@ -156,6 +156,10 @@ QList<WalkStep> walkCommands(QWidget &window, const QString &where, const QStrin
     QList<WalkStep> steps;
     for (const QString &name : names) {
         prepare();
+        // A window not put back as the walk starts from would be walked
+        // over half a state.
+        if (::testing::Test::HasFatalFailure())
+            break;
         responder().reset();
         QAction *action = options.actionOf ? options.actionOf(name) : window.findChild<QAction *>(name);
         QAbstractButton *button =

@@ -80,7 +80,9 @@ WalkStep runStep(WalkStep step, const std::function<void()> &trigger, QtWarnings
 
 // Runs each command of `names` once, enabled or not as the window has it:
 // `prepare` puts the window back in the state the walk starts from (the
-// responder starts afresh after it), then the command runs as a step.
+// responder starts afresh after it), then the command runs as a step. A fatal
+// failure in `prepare` ends the walk (wrap the call in
+// ASSERT_NO_FATAL_FAILURE to end the test there too).
 QList<WalkStep> walkCommands(QWidget &window, const QString &where, const QStringList &names,
                              const std::function<void()> &prepare, const WalkOptions &options = {});
 

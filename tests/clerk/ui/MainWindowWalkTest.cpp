@@ -38,13 +38,14 @@ TEST_F(DeskMainWindowWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessag
     QList<testsupport::WalkStep> steps;
     for (const bool oneOrder : {false, true}) {
         for (int tab = orders::archive::PlacedTab; tab <= orders::archive::DraftTab; ++tab) {
-            steps << testsupport::walkCommands(
-                *main, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
-                [&] {
-                    orderstest::seedWalkOrders(db(), oneOrder);
-                    showTab(tab);
-                },
-                walk);
+            ASSERT_NO_FATAL_FAILURE(
+                steps << testsupport::walkCommands(
+                    *main, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
+                    [&] {
+                        ASSERT_TRUE(orderstest::seedWalkOrders(db(), oneOrder));
+                        showTab(tab);
+                    },
+                    walk));
             ASSERT_TRUE(main->isVisible());
         }
     }

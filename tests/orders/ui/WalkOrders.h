@@ -28,58 +28,58 @@ inline const QStringList kWalkedTables{
 
 // Order tables empty, or one order on every tab: a placed order and a draft
 // in each of the three folders, each with a line and a customer's e-mail.
-inline void seedWalkOrders(const QSqlDatabase &db, bool oneOrder)
+// False when a statement failed (the walk would go on over half the rows).
+[[nodiscard]] inline bool seedWalkOrders(const QSqlDatabase &db, bool oneOrder)
 {
-    ASSERT_TRUE(dbtest::clearTables(db, kWalkedTables));
+    if (!dbtest::clearTables(db, kWalkedTables))
+        return false;
     if (!oneOrder)
-        return;
-    ASSERT_TRUE(
-        placedOrder(db, 1, 1, 1, QStringLiteral("2024-05-10 12:00:00"),
-                    {{QStringLiteral("sid"), QStringLiteral("sid1")}, {QStringLiteral("total_sum"), 100}}));
-    auto line = [&](const QString &table, qint64 id, qint64 order) {
-        ASSERT_TRUE(insertRow(db, table,
-                              {{QStringLiteral("id"), id},
-                               {QStringLiteral("order_id"), order},
-                               {QStringLiteral("store_id"), 5},
-                               {QStringLiteral("name"), QStringLiteral("Чай")},
-                               {QStringLiteral("price"), 50},
-                               {QStringLiteral("new_price"), 50},
-                               {QStringLiteral("how"), 2}}));
+        return true;
+    const auto line = [&](const QString &table, qint64 id, qint64 order) {
+        return insertRow(db, table,
+                         {{QStringLiteral("id"), id},
+                          {QStringLiteral("order_id"), order},
+                          {QStringLiteral("store_id"), 5},
+                          {QStringLiteral("name"), QStringLiteral("Чай")},
+                          {QStringLiteral("price"), 50},
+                          {QStringLiteral("new_price"), 50},
+                          {QStringLiteral("how"), 2}});
     };
-    auto email = [&](const QString &table, qint64 order) {
-        ASSERT_TRUE(insertRow(db, table,
-                              {{QStringLiteral("order_id"), order},
-                               {QStringLiteral("field_id"), -2},
-                               {QStringLiteral("tab_name"), QStringLiteral("E-mail")},
-                               {QStringLiteral("value_text"), QStringLiteral("c@example.ru")},
-                               {QStringLiteral("absindex"), 1}}));
+    const auto email = [&](const QString &table, qint64 order) {
+        return insertRow(db, table,
+                         {{QStringLiteral("order_id"), order},
+                          {QStringLiteral("field_id"), -2},
+                          {QStringLiteral("tab_name"), QStringLiteral("E-mail")},
+                          {QStringLiteral("value_text"), QStringLiteral("c@example.ru")},
+                          {QStringLiteral("absindex"), 1}});
     };
-    line(QStringLiteral("archive_basket"), 11, 1);
-    email(QStringLiteral("archive_client_field"), 1);
+    if (!placedOrder(db, 1, 1, 1, QStringLiteral("2024-05-10 12:00:00"),
+                     {{QStringLiteral("sid"), QStringLiteral("sid1")}, {QStringLiteral("total_sum"), 100}}) ||
+        !line(QStringLiteral("archive_basket"), 11, 1) || !email(QStringLiteral("archive_client_field"), 1))
+        return false;
     for (const int folder :
          {orders::archive::SendTab, orders::archive::PreliminaryTab, orders::archive::DraftTab}) {
         const qint64 draft = 10 + folder;
-        ASSERT_TRUE(insertRow(db, QStringLiteral("draft_order"),
-                              {{QStringLiteral("id"), draft},
-                               {QStringLiteral("folder"), folder},
-                               {QStringLiteral("order_id"), 0},
-                               {QStringLiteral("code"), QStringLiteral("D-%1").arg(folder)},
-                               {QStringLiteral("date_time"), QStringLiteral("2024-05-11 12:00:00")}}));
-        line(QStringLiteral("draft_basket"), 100 + draft, draft);
-        email(QStringLiteral("draft_client_field"), draft);
+        if (!insertRow(db, QStringLiteral("draft_order"),
+                       {{QStringLiteral("id"), draft},
+                        {QStringLiteral("folder"), folder},
+                        {QStringLiteral("order_id"), 0},
+                        {QStringLiteral("code"), QStringLiteral("D-%1").arg(folder)},
+                        {QStringLiteral("date_time"), QStringLiteral("2024-05-11 12:00:00")}}) ||
+            !line(QStringLiteral("draft_basket"), 100 + draft, draft) ||
+            !email(QStringLiteral("draft_client_field"), draft))
+            return false;
     }
+    return true;
 }
 
-// The names of the window's actions a user reaches ("A..."), but those in
-// `skip` (the commands that end the program).
-inline QStringList actionNames(const QWidget &window, const QStringList &skip = {})
+// The window's commands (testsupport::windowCommands) that are actions, but
+// those in `skip` (the commands that end the program): the order walks read
+// each step through the action of its name.
+inline QStringList actionNames(QWidget &window, const QStringList &skip = {})
 {
-    QStringList names;
-    for (const QAction *action : window.findChildren<QAction *>()) {
-        const QString name = action->objectName();
-        if (name.startsWith(QLatin1Char('A')) && !skip.contains(name) && !names.contains(name))
-            names << name;
-    }
+    QStringList names = testsupport::windowCommands(window, skip);
+    names.removeIf([&window](const QString &name) { return !window.findChild<QAction *>(name); });
     return names;
 }
 

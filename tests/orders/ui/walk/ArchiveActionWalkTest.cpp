@@ -56,15 +56,16 @@ TEST_F(ArchiveActionWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessage
     QList<testsupport::WalkStep> steps;
     for (const bool oneOrder : {false, true}) {
         for (int tab = orders::archive::PlacedTab; tab <= orders::archive::DraftTab; ++tab) {
-            steps << testsupport::walkCommands(
-                *window, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
-                [&] {
-                    orderstest::seedWalkOrders(db, oneOrder);
-                    window->view()->grid().selectTab(tab);
-                    if (!window->isVisible())
-                        window->show();
-                },
-                walk);
+            ASSERT_NO_FATAL_FAILURE(
+                steps << testsupport::walkCommands(
+                    *window, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
+                    [&] {
+                        ASSERT_TRUE(orderstest::seedWalkOrders(db, oneOrder));
+                        window->view()->grid().selectTab(tab);
+                        if (!window->isVisible())
+                            window->show();
+                    },
+                    walk));
             ASSERT_TRUE(window->isVisible());
         }
     }

@@ -70,14 +70,14 @@ std::function<bool(const QSqlDatabase &)> rowsBy(const QStringList &statements)
     };
 }
 
-// One list window: the tables it lists and changes, the actions that add a
-// row to edit in place (no dialog to cancel), rows for them, and how the
-// program makes it.
+// One list window: the tables it lists and changes, the actions that change
+// them at a click by design (add a row to edit in place, with no dialog to
+// cancel, or move one), rows for them, and how the program makes it.
 struct ListWindowCase
 {
     const char *name;
     QStringList tables;
-    QStringList addsInPlace;
+    QStringList changesAtOnce;
     std::function<bool(const QSqlDatabase &)> addRows;
     std::function<QWidget *()> make;
 };
@@ -131,7 +131,7 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
          madeWithShop<orders::TFPayment>()},
         {"TFDelivery",
          {u"delivery"_s, u"delivery_multiplex"_s, u"delivery_cost"_s},
-         {u"AddBase"_s, u"AddSubBase"_s},
+         {u"AddBase"_s, u"AddSubBase"_s, u"UpBase"_s, u"DownBase"_s},
          [](const QSqlDatabase &db) { return deliveryrows::addVariants(db); },
          madeWithShop<orders::TFDelivery>()},
     };
@@ -147,7 +147,7 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
             shown.reset(listWindow.make());
             shown->show();
         };
-        open(false);
+        ASSERT_NO_FATAL_FAILURE(open(false));
         const QStringList names = orderstest::actionNames(*shown);
         EXPECT_FALSE(names.isEmpty());
         const testsupport::WalkOptions walk =
@@ -155,12 +155,14 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
                                   [this] { return db; }, listWindow.tables);
         QList<testsupport::WalkStep> steps;
         for (const bool withRows : {false, true}) {
-            steps << testsupport::walkCommands(
-                kept.main(), QString::fromLatin1(listWindow.name) + (withRows ? u", rows"_s : u", empty"_s),
-                names, [&] { open(withRows); }, walk);
+            ASSERT_NO_FATAL_FAILURE(
+                steps << testsupport::walkCommands(
+                    kept.main(),
+                    QString::fromLatin1(listWindow.name) + (withRows ? u", rows"_s : u", empty"_s), names,
+                    [&] { open(withRows); }, walk));
         }
         SCOPED_TRACE(testsupport::describe(steps));
-        testsupport::expectEveryFailureShown(steps, listWindow.addsInPlace);
+        testsupport::expectEveryFailureShown(steps, listWindow.changesAtOnce);
     }
 }
 
