@@ -18,7 +18,7 @@ public:
     {
         platform::setDesktopOpener([this](const QUrl &url) {
             m_opened.append(url.toString());
-            return true;
+            return m_opens;
         });
     }
     ~OpenedOnDesktop() { platform::setDesktopOpener({}); }
@@ -26,9 +26,13 @@ public:
     OpenedOnDesktop &operator=(const OpenedOnDesktop &) = delete;
 
     const QStringList &opened() const { return m_opened; }
+    // Whether the desktop opens what it is handed from now on; false stands
+    // for a machine with no browser or file manager.
+    void setOpens(bool opens) { m_opens = opens; }
 
 private:
     QStringList m_opened;
+    bool m_opens = true;
 };
 
 } // namespace testsupport

@@ -3,13 +3,13 @@
 #include "tests/catalog/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/OpenedOnDesktop.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/goods/UnitGoodsPage.h"
 #include "catalog/ui/goods/UnitSortType.h"
 #include "core/base/ProgramIni.h"
 #include "core/widgets/DataGrid.h"
-#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/KeptWindow.h"
 
@@ -271,13 +271,7 @@ TEST_F(GoodsPageTest, AddressesOfSectionAndGoods)
 
 TEST_F(GoodsPageTest, AnAddressWithoutABrowserIsSaidWithTheAddressToCopy)
 {
-    QList<QUrl> opened;
-    bool desktopOpens = true;
-    platform::setDesktopOpener([&](const QUrl &url) {
-        opened.append(url);
-        return desktopOpens;
-    });
-    const auto restore = qScopeGuard([] { platform::setDesktopOpener({}); });
+    testsupport::OpenedOnDesktop desktop;
     page->loadSection(1);
     grid()->selection()->setCurrentRow(0);
     auto *goodsAddress = child<QLineEdit>(page.get(), "LEGoodsURL");
@@ -285,10 +279,10 @@ TEST_F(GoodsPageTest, AnAddressWithoutABrowserIsSaidWithTheAddressToCopy)
     ASSERT_EQ(goodsAddress->text(), address);
 
     QTest::mouseDClick(goodsAddress, Qt::LeftButton);
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(address)});
+    EXPECT_EQ(desktop.opened(), QStringList{address});
     EXPECT_TRUE(testsupport::responder().messages().isEmpty()) << testsupport::responder().describe().toStdString();
 
-    desktopOpens = false;
+    desktop.setOpens(false);
     QTest::mouseDClick(child<QLineEdit>(page.get(), "LETopicURL"), Qt::LeftButton);
     ASSERT_EQ(testsupport::responder().messages().size(), 1) << testsupport::responder().describe().toStdString();
     const testsupport::RecordedMessage &said = testsupport::responder().messages().at(0);
