@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Win1251.h"
 #include "tests/watch/ui/WatchStandInFixture.h"
+#include "tests/support/OpenedOnDesktop.h"
 #include "tests/support/OnceSent.h"
 #include "tests/support/QtWarnings.h"
 #include "tests/support/WindowWalk.h"
@@ -314,6 +315,8 @@ TEST_F(WatchPoll, AHistoryReloadAnnouncesNothingAndTheNextPollDoes)
 TEST_F(WatchPoll, EveryCommandOverALogOfOneVisitorLine)
 {
     startWatching();
+    // The site's pages the walk opens are recorded, not handed to a browser.
+    testsupport::OpenedOnDesktop desktop;
     const auto oneLine = [this] {
         s_standIn->queue(ScriptedReply::zipResult(
             kName32, "<R><VISITS DiffSeconds=\"-6\">" + visitRow("09:00:00", "s1", "1.1.1.1", "order", "") + "</VISITS></R>"));
