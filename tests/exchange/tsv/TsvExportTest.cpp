@@ -1,7 +1,6 @@
 // The tab-separated export on a small shop, compared with golden files, its
 // profile read back as written, and an export read back by the import.
 
-#include "catalog/goods/GoodsPage.h"
 #include "exchange/common/TabText.h"
 #include "exchange/tsv/TsvColumns.h"
 #include "exchange/tsv/TsvExport.h"
@@ -11,7 +10,6 @@
 #include "tests/core/shopdb/ShopDbFixture.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -186,9 +184,11 @@ class TsvExportLinks : public dbtest::ShopDbTest
 {
 };
 
-// The export's page links are the storefront pages the goods page shows, for
-// every form of the shop's address, an empty one included.
-TEST_F(TsvExportLinks, ThePageLinksAreTheGoodsPagesAddresses)
+// The export's page links are the storefront pages: one slash between the
+// shop's address and the page, a link from the site's root when the shop has
+// no address; a section or goods with a page code is named by it, the others
+// by their ids.
+TEST_F(TsvExportLinks, ThePageLinksAreTheStorefrontPagesForEveryFormOfTheAddress)
 {
     const QSqlDatabase db = openNewShop();
     fillExportShop(db);
@@ -198,23 +198,34 @@ TEST_F(TsvExportLinks, ThePageLinksAreTheGoodsPagesAddresses)
     s.goodsProvPrice = s.goodsStatus = s.goodsProvider = false;
     s.storeStatus = {true, true, true, true};
     const ExportData data = readExportData(db, s);
-    // The pseudo-names fillExportShop gives.
-    const QHash<qint64, QString> sectionSeo{{2, u"razdel1"_s}};
-    const QHash<qint64, QString> goodsSeo{{4, u"lampa"_s}};
-    for (const QString &address : {u"http://shop.example"_s, u"http://shop.example/"_s, QString()}) {
-        SCOPED_TRACE(address.toStdString());
-        QStringList lines = platform::Win1251::decode(exportText({s, data, u"грн"_s, address})).split(u"\r\n"_s);
+    const struct
+    {
+        QString address;
+        QString linksStart;
+    } cases[] = {
+        {u"http://shop.example"_s, u"http://shop.example/"_s},
+        {u"http://shop.example/"_s, u"http://shop.example/"_s},
+        {QString(), u"/"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        QStringList lines =
+            platform::Win1251::decode(exportText({s, data, u"грн"_s, c.address})).split(u"\r\n"_s);
         lines.removeFirst(); // the titles
         lines.removeAll(QString());
-        ASSERT_FALSE(lines.isEmpty());
-        for (const QString &line : lines) {
-            const QStringList cells = line.split(u'\t');
-            ASSERT_GE(cells.size(), 4) << line.toStdString();
-            const qint64 section = cells[0].toLongLong();
-            const qint64 goods = cells[2].toLongLong();
-            EXPECT_EQ(cells[1], catalog::sectionAddress(address, section, sectionSeo.value(section)));
-            EXPECT_EQ(cells[3], catalog::goodsAddress(address, goods, goodsSeo.value(goods)));
-        }
+        QStringList links; // section, its link, goods, its link
+        for (const QString &line : lines)
+            links.append(line.split(u'\t').mid(0, 4).join(u'\t'));
+        const QString &at = c.linksStart;
+        // The page codes fillExportShop gives: «razdel1» to section 2, «lampa» to goods 4.
+        const QStringList expected{
+            u"2\t"_s + at + u"dir_razdel1.htm\t1\t"_s + at + u"goods.php?id=1"_s,
+            u"3\t"_s + at + u"dir.php?id=3\t1\t"_s + at + u"goods.php?id=1"_s,
+            u"3\t"_s + at + u"dir.php?id=3\t3\t"_s + at + u"goods.php?id=3"_s,
+            u"11\t"_s + at + u"dir.php?id=11\t1\t"_s + at + u"goods.php?id=1"_s,
+            u"11\t"_s + at + u"dir.php?id=11\t4\t"_s + at + u"goods_lampa.htm"_s,
+        };
+        EXPECT_EQ(links.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
 }
 
