@@ -57,9 +57,11 @@ TEST_F(CommandWalkTest, TheMainWindowOverADefaultProfileAndOverAReadyOne)
         const QString noAddress =
             u"[Error] Обновление не запущено: не указан адрес интернет-магазина в профайле "
             u"\"По умолчанию\". Адрес задается кнопкой \"Редактировать\"."_s;
-        for (const testsupport::WalkStep &step : steps)
-            if (count == 0 && (step.command == u"BStart"_s || step.command == u"AStartUpdate"_s))
+        for (const testsupport::WalkStep &step : steps) {
+            if (count == 0 && (step.command == u"BStart"_s || step.command == u"AStartUpdate"_s)) {
                 EXPECT_EQ(step.shown, QStringList{noAddress}) << step.command.toStdString();
+            }
+        }
         EXPECT_EQ(standIn->requests().size(), count == 0 ? 0 : 2)
             << "each start of the ready profile sends once";
         EXPECT_EQ(main->book().count(), 1) << "a cancelled addition adds nothing, the last profile stays";
