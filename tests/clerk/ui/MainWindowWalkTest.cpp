@@ -36,19 +36,9 @@ TEST_F(DeskMainWindowWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessag
     const testsupport::WalkOptions walk = orderstest::orderWalk(
         [this](const QString &name) { return main->action(name); }, [this] { return db(); });
     QList<testsupport::WalkStep> steps;
-    for (const bool oneOrder : {false, true}) {
-        for (int tab = orders::archive::PlacedTab; tab <= orders::archive::DraftTab; ++tab) {
-            ASSERT_NO_FATAL_FAILURE(
-                steps << testsupport::walkCommands(
-                    *main, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
-                    [&] {
-                        ASSERT_TRUE(orderstest::seedWalkOrders(db(), oneOrder));
-                        showTab(tab);
-                    },
-                    walk));
-            ASSERT_TRUE(main->isVisible());
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(steps = orderstest::walkEveryTab(*main, names, walk, [this] { return db(); },
+                                                             [this](int tab) { showTab(tab); }));
+    ASSERT_TRUE(main->isVisible());
     SCOPED_TRACE(testsupport::describe(steps));
     // The storefront's answer replaces the orders (the placed order it does
     // not hold goes).

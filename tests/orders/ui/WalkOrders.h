@@ -96,4 +96,32 @@ inline testsupport::WalkOptions orderWalk(std::function<QAction *(const QString 
             .warningsAbout = QStringLiteral("QSql")};
 }
 
+// Walks `names` on every tab of the order list, first with no order and then
+// with one order on each: `db` the orders are seeded into, `showTab` brings
+// the window to a tab (and shows it). Stops at the first fatal failure.
+inline QList<testsupport::WalkStep> walkEveryTab(QWidget &window, const QStringList &names,
+                                                 const testsupport::WalkOptions &walk,
+                                                 const std::function<QSqlDatabase()> &db,
+                                                 const std::function<void(int)> &showTab)
+{
+    QList<testsupport::WalkStep> steps;
+    for (const bool oneOrder : {false, true}) {
+        for (int tab = orders::archive::PlacedTab; tab <= orders::archive::DraftTab; ++tab) {
+            steps << testsupport::walkCommands(
+                window, QStringLiteral("tab %1, %2").arg(tab).arg(oneOrder ? QStringLiteral("one order") : QStringLiteral("empty")),
+                names,
+                [&] {
+                    ASSERT_TRUE(seedWalkOrders(db(), oneOrder));
+                    showTab(tab);
+                },
+                walk);
+            if (!::testing::Test::HasFatalFailure())
+                [&] { ASSERT_TRUE(window.isVisible()) << "closed on tab " << tab; }();
+            if (::testing::Test::HasFatalFailure())
+                return steps;
+        }
+    }
+    return steps;
+}
+
 } // namespace orderstest

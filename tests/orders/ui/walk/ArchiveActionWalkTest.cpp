@@ -54,21 +54,12 @@ TEST_F(ArchiveActionWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessage
     const testsupport::WalkOptions walk = orderstest::orderWalk(
         [this](const QString &name) { return window->view()->action(name); }, [this] { return db; });
     QList<testsupport::WalkStep> steps;
-    for (const bool oneOrder : {false, true}) {
-        for (int tab = orders::archive::PlacedTab; tab <= orders::archive::DraftTab; ++tab) {
-            ASSERT_NO_FATAL_FAILURE(
-                steps << testsupport::walkCommands(
-                    *window, u"tab %1, %2"_s.arg(tab).arg(oneOrder ? u"one order"_s : u"empty"_s), names,
-                    [&] {
-                        ASSERT_TRUE(orderstest::seedWalkOrders(db, oneOrder));
-                        window->view()->grid().selectTab(tab);
-                        if (!window->isVisible())
-                            window->show();
-                    },
-                    walk));
-            ASSERT_TRUE(window->isVisible());
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(steps = orderstest::walkEveryTab(*window, names, walk, [this] { return db; },
+                                                             [this](int tab) {
+                                                                 window->view()->grid().selectTab(tab);
+                                                                 if (!window->isVisible())
+                                                                     window->show();
+                                                             }));
     SCOPED_TRACE(testsupport::describe(steps));
     // The storefront's answer replaces the orders (the placed order it does
     // not hold goes); a placed order is marked deleted without a question.
