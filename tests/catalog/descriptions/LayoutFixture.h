@@ -4,6 +4,7 @@
 // so a page tells what went where.
 
 #include "platform/Win1251.h"
+#include "tests/core/shopdb/ShopDbFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,15 @@ inline void writeLayout(const QString &folder, const QString &titleMark, bool wi
     put("SmallImgDiv.htm", u"</tr><tr class=s>"_s);
     if (withLinkLabel)
         put("LinkLabel.htm", u"<br>Увеличить"_s);
+}
+
+// The goods the description tests describe: id 21, code "T-21", with its
+// window's place and size stored (3, 4, 600 x 450).
+[[nodiscard]] inline bool addDescribedGoods(const QSqlDatabase &db, const QString &name)
+{
+    return dbtest::exec(db,
+                        u"INSERT INTO store (id, code, name, xpos, ypos, w, h) VALUES (21, 'T-21', ?, 3, 4, 600, 450)"_s,
+                        {name});
 }
 
 } // namespace descrtest

@@ -55,9 +55,7 @@ protected:
         QDir().mkpath(shop + u"/Files"_s);
         descrtest::writeLayout(shop + u"/Templates/Template1"_s, u"М1"_s);
         descrtest::writeLayout(shop + u"/Templates/Gallery"_s, u"Г"_s);
-        ASSERT_TRUE(exec(
-            db,
-            u"INSERT INTO store (id, code, name, xpos, ypos, w, h) VALUES (21, 'T-21', 'Чай «Утро»', 3, 4, 600, 450)"_s));
+        ASSERT_TRUE(descrtest::addDescribedGoods(db, u"Чай «Утро»"_s));
         ASSERT_TRUE(
             exec(db, u"UPDATE \"values\" SET key_value = '4' WHERE key_name = 'store_apendix_big_num'"_s));
     }

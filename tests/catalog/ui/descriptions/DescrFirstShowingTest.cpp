@@ -34,8 +34,7 @@ protected:
         shop = newShop();
         db = open(shop);
         descrtest::writeLayout(shop + u"/Templates/Template1"_s, u"М1"_s);
-        ASSERT_TRUE(dbtest::exec(
-            db, u"INSERT INTO store (id, code, name, xpos, ypos, w, h) VALUES (21, 'T-21', 'Чай', 3, 4, 600, 450)"_s));
+        ASSERT_TRUE(descrtest::addDescribedGoods(db, u"Чай"_s));
         owner.resize(800, 600);
         owner.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));

@@ -21,7 +21,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using dbtest::exec;
 
 namespace {
 
@@ -61,12 +60,13 @@ protected:
     std::unique_ptr<QWidget> shown;
 };
 
-// Rows added by SQL statements, in order.
-std::function<bool(const QSqlDatabase &)> rowsBy(const QStringList &statements)
+// Rows put into their tables, in order: each a table and its columns.
+using TableRow = std::pair<QString, QVariantMap>;
+std::function<bool(const QSqlDatabase &)> rowsOf(const QList<TableRow> &rows)
 {
-    return [statements](const QSqlDatabase &db) {
-        return std::all_of(statements.begin(), statements.end(),
-                           [&](const QString &statement) { return exec(db, statement); });
+    return [rows](const QSqlDatabase &db) {
+        return std::all_of(rows.begin(), rows.end(),
+                           [&](const TableRow &row) { return orderstest::insertRow(db, row.first, row.second); });
     };
 }
 
@@ -88,7 +88,7 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
         {"TFClient",
          {u"client"_s, u"client_field_value"_s},
          {},
-         rowsBy({u"INSERT INTO client (id, login, email) VALUES (1, 'ivan', 'ivan@example.ru')"_s}),
+         rowsOf({{u"client"_s, {{u"id"_s, 1}, {u"login"_s, u"ivan"_s}, {u"email"_s, u"ivan@example.ru"_s}}}}),
          [this]() -> QWidget * {
              auto *window = new orders::TFClient(nullptr, core::ListWindowHost{}, services(menu.get()));
              window->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
@@ -97,32 +97,36 @@ TEST_F(ListWindowsWalk, EveryActionOnAnEmptyListOrOneWithRowsEndsInAMessageOrNot
         {"TFManager",
          {u"manager"_s},
          {},
-         rowsBy({u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'pw', 1)"_s}),
+         rowsOf({{u"manager"_s,
+                  {{u"id"_s, 1}, {u"name"_s, u"Ольга"_s}, {u"login"_s, u"olga"_s}, {u"pass"_s, u"pw"_s}, {u"pos"_s, 1}}}}),
          madeThenGivenShop<orders::TFManager>()},
         {"TFClientRules",
          {u"client_rules"_s},
          {},
-         rowsBy({u"INSERT OR REPLACE INTO category (id, name, pos) VALUES (4, 'Опт', 1)"_s,
-                 u"INSERT INTO client_rules (id, orders_sum, category_id, set_proc, set_suma) "
-                 u"VALUES (1, 1000, 4, 1, 0)"_s}),
+         // Category 4 is one of the shop's default rows.
+         rowsOf({{u"client_rules"_s,
+                  {{u"id"_s, 1}, {u"orders_sum"_s, 1000}, {u"category_id"_s, 4}, {u"set_proc"_s, 1}, {u"set_suma"_s, 0}}}}),
          madeThenGivenShop<orders::TFClientRules>()},
         {"TFClientField",
          {u"client_field"_s, u"client_field_set"_s},
          {u"AAddSec"_s, u"AAddSubSec"_s},
-         rowsBy({u"INSERT INTO client_field (id, tindex, tlevel, absindex, isfolder, name, descr, need) "
-                 u"VALUES (1, 0, 0, 0, 0, 'Город', '', 0)"_s}),
+         rowsOf({{u"client_field"_s,
+                  {{u"id"_s, 1}, {u"tindex"_s, 0}, {u"tlevel"_s, 0}, {u"absindex"_s, 0}, {u"isfolder"_s, 0},
+                   {u"name"_s, u"Город"_s}, {u"descr"_s, u""_s}, {u"need"_s, 0}}}}),
          madeWithShop<orders::TFClientField>()},
         {"TFCondition",
          {u"condition"_s},
          {u"AAddSec"_s, u"AAddSubSec"_s},
-         rowsBy({u"INSERT INTO condition (id, name, tlevel, absindex, isfolder, suma, suma_curr_id, proc, "
-                 u"multiplex_how, multiplex_how_tax) VALUES (1, 'Упаковка', 0, 0, 0, 50, 1, 1.5, 2, 3)"_s}),
+         rowsOf({{u"condition"_s,
+                  {{u"id"_s, 1}, {u"name"_s, u"Упаковка"_s}, {u"tlevel"_s, 0}, {u"absindex"_s, 0}, {u"isfolder"_s, 0},
+                   {u"suma"_s, 50}, {u"suma_curr_id"_s, 1}, {u"proc"_s, 1.5}, {u"multiplex_how"_s, 2},
+                   {u"multiplex_how_tax"_s, 3}}}}),
          madeWithShop<orders::TFCondition>()},
         {"TFDiscountOrder",
          {u"discount_order"_s},
          {u"AAdd"_s},
-         rowsBy(
-             {u"INSERT INTO discount_order (id, name, descr, from_sum, proc) VALUES (1, 'Малая', '', 1000, 3)"_s}),
+         rowsOf({{u"discount_order"_s,
+                  {{u"id"_s, 1}, {u"name"_s, u"Малая"_s}, {u"descr"_s, u""_s}, {u"from_sum"_s, 1000}, {u"proc"_s, 3}}}}),
          madeThenGivenShop<orders::TFDiscountOrder>()},
         {"TFPayment",
          {u"payment"_s},
