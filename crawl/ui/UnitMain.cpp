@@ -87,20 +87,6 @@ QStringList unreadPasswordsText(const QStringList &profiles)
         u"из программы; запуски по расписанию без пароля пропускаются."_s};
 }
 
-// The run's one message for a shop's address no request can go to: none
-// yet (a new profile), or one without an http or https scheme (an older
-// store kept an address typed without one), shown without a user name and
-// password typed into it.
-QString unsendableAddressText(const QString &address, const QString &profileName)
-{
-    const QString what = address.isEmpty()
-                             ? u"не указан адрес интернет-магазина"_s
-                             : u"неверный адрес интернет-магазина \"%1\""_s.arg(
-                                   core::channel::addressWithoutCredentials(address));
-    return u"Обновление не запущено: %1 в профайле \"%2\". Адрес задается кнопкой \"Редактировать\"."_s.arg(
-        what, profileName);
-}
-
 } // namespace
 
 core::ProgramOptions programOptions()
@@ -588,9 +574,8 @@ void TFMain::AStartUpdateExecute()
     // with one message, and no countdown starts another that would fail the
     // same way. Every part failing as unanswered would say neither why nor
     // where, and again at every run.
-    const QString address = m_book.address(m_book.current());
-    if (!core::channel::requestUrl(address, crawl::kSpiderScript.toString())) {
-        const QString text = unsendableAddressText(address, name);
+    if (const QString text = crawl::unsendableAddressMessage(m_book.address(m_book.current()), name);
+        !text.isEmpty()) {
         addLog(text);
         m_agent->failRun();
         showRunMessage(text, platform::BalloonKind::Error);

@@ -1,5 +1,7 @@
 #include "crawl/upload/PriceUpload.h"
 
+#include "core/channel/ConnectionSettings.h"
+
 #include "platform/Xml.h"
 
 #include <QStringEncoder>
@@ -149,6 +151,18 @@ QString cleanedPriceMessage(qint32 id)
 QString cleanedCurrencyMessage(qint32 id)
 {
     return u"Строка %1 файла курсов валют: удалены управляющие символы, недопустимые в XML."_s.arg(id);
+}
+
+QString unsendableAddressMessage(const QString &address, const QString &profileName)
+{
+    if (core::channel::requestUrl(address, kSpiderScript.toString()))
+        return {};
+    const QString what = address.isEmpty()
+                             ? u"не указан адрес интернет-магазина"_s
+                             : u"неверный адрес интернет-магазина \"%1\""_s.arg(
+                                   core::channel::addressWithoutCredentials(address));
+    return u"Обновление не запущено: %1 в профайле \"%2\". Адрес задается кнопкой \"Редактировать\"."_s.arg(
+        what, profileName);
 }
 
 QString postponedMessage()

@@ -125,6 +125,12 @@ QString cleanedCurrencyMessage(qint32 id);
 // After this many refused rows the log says only how many more there are.
 inline constexpr int kMaxRefusedLines = 100;
 
+// Why no request can go to the profile's shop address, as the run's one
+// message: none yet (a new profile), or one without an http or https scheme
+// (an older store kept an address typed without one), shown without a user
+// name and password typed into it. Empty when requests can go there.
+QString unsendableAddressMessage(const QString &address, const QString &profileName);
+
 QString postponedMessage();
 QString partLoadedMessage();
 QString completeMessage();

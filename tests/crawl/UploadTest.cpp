@@ -460,3 +460,26 @@ TEST(DosStamp, PacksTheLocalTimeAsDosDoes)
 }
 
 } // namespace
+
+// A run names the address no request can go to, once, without the password
+// typed into it; an address with its scheme gives no message.
+TEST(UnsendableAddress, TheMessageNamesTheAddressWithoutItsPassword)
+{
+    const struct
+    {
+        QString address;
+        QString expected;
+    } cases[]{
+        {u"http://127.0.0.1:8351/"_s, QString()},
+        {u"https://shop.example/"_s, QString()},
+        {QString(), u"Обновление не запущено: не указан адрес интернет-магазина в профайле \"Первый\". Адрес "
+                    u"задается кнопкой \"Редактировать\"."_s},
+        {u"127.0.0.1:8351/"_s, u"Обновление не запущено: неверный адрес интернет-магазина \"127.0.0.1:8351/\" в "
+                               u"профайле \"Первый\". Адрес задается кнопкой \"Редактировать\"."_s},
+        {u"admin:pa://x@127.0.0.1:8351/"_s,
+         u"Обновление не запущено: неверный адрес интернет-магазина \"127.0.0.1:8351/\" в профайле \"Первый\". "
+         u"Адрес задается кнопкой \"Редактировать\"."_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(crawl::unsendableAddressMessage(c.address, u"Первый"_s), c.expected) << c.address.toStdString();
+}
