@@ -85,6 +85,8 @@ void PollingAgent::applySettings(const ShopWatchSettings &settings)
 
 void PollingAgent::startPolls()
 {
+    if (!hasShop())
+        return;
     armPolls();
     setPollState(true, false, {});
 }
@@ -109,6 +111,8 @@ void PollingAgent::setPollState(bool countingDown, bool held, const QString &hol
 
 void PollingAgent::refreshSoon()
 {
+    if (!hasShop())
+        return;
     m_statCountdown = kPollRetrySeconds;
     m_logCountdown = kPollRetrySeconds;
     m_statTimer->setInterval(kPollRetrySeconds * 1000);
@@ -117,6 +121,8 @@ void PollingAgent::refreshSoon()
 
 void PollingAgent::reloadStatisticsSoon()
 {
+    if (!hasShop())
+        return;
     m_statCountdown = kPollRetrySeconds;
     m_statTimer->setInterval(kPollRetrySeconds * 1000);
 }
@@ -143,8 +149,9 @@ bool PollingAgent::beginPoll(Poll poll)
 {
     // A tick that comes while the polls are held (a timer armed before the
     // hold) neither polls nor arms a retry: a password question cancelled a
-    // moment ago is not asked again by the other poll.
-    if (m_state == State::Ended || m_held)
+    // moment ago is not asked again by the other poll. With no shop there is
+    // nobody to ask.
+    if (m_state == State::Ended || m_held || !hasShop())
         return false;
     if (busy()) {
         countdownOf(poll) = kPollRetrySeconds;
@@ -205,7 +212,7 @@ void PollingAgent::logSoon()
 {
     m_logCountdown = kPollRetrySeconds;
     // Held polls wait for the user: the period is loaded when they go on.
-    if (!m_held)
+    if (!m_held && hasShop())
         m_logTimer->start(kPollRetrySeconds * 1000);
 }
 

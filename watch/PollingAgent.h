@@ -14,6 +14,8 @@
 //
 // States (state()): Idle, PollingStatistics, PollingLog, LoadingHistory (a
 // visitor-log poll of a past period, whose visits announce nothing) and Ended.
+// With no shop watched nothing is polled: no transition arms a polling timer
+// and no poll begins (hasShop() is the one check).
 // Beside the state, what waits: a shop change or "Закрыть" given during a poll
 // (the shop change is made by the next polling tick after the poll, "Закрыть"
 // by the next tick of the main timer), a past period chosen for the next
@@ -119,7 +121,7 @@ public:
 
     // A polling tick. False while another poll is under way: the tick is
     // tried again in kPollRetrySeconds (and false, arming nothing, while the
-    // polls are held or once the work has ended). True: the poll begins, its
+    // polls are held, with no shop watched or once the work has ended). True: the poll begins, its
     // timer stopped until endPoll().
     bool beginPoll(Poll poll);
     // The poll ended, whatever its outcome: its timer runs again at its

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using watch::Poll;
 using watch::PollingAgent;
@@ -253,6 +255,37 @@ TEST(AgentStart, ForgetsTheShopAndWhatWaitedAndTicksFirstOnce)
     EXPECT_EQ(agent.state(), State::Idle);
     EXPECT_TRUE(agent.takeFirstTick());
     EXPECT_FALSE(agent.takeFirstTick());
+}
+
+// Whatever the user asks for before a shop is chosen, nothing is armed and no
+// poll begins: a request with no shop goes nowhere the user meant.
+TEST(AgentWithNoShop, ArmsNoPollAndBeginsNone)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(PollingAgent &)> ask;
+    } asks[] = {
+        {"refresh soon", [](PollingAgent &a) { a.refreshSoon(); }},
+        {"statistics soon", [](PollingAgent &a) { a.reloadStatisticsSoon(); }},
+        {"a past period", [](PollingAgent &a) { a.loadHistory(kNow.addSecs(-3600)); }},
+        {"the log cleared", [](PollingAgent &a) { a.restartLog(kNow); }},
+        {"polls started", [](PollingAgent &a) { a.startPolls(); }},
+        {"polls resumed", [](PollingAgent &a) { a.resumePolls(); }},
+    };
+    for (const auto &[what, ask] : asks) {
+        SCOPED_TRACE(what);
+        PollingAgent agent;
+        agent.start();
+        ask(agent);
+        for (Poll poll : {Poll::Statistics, Poll::Log}) {
+            EXPECT_FALSE(agent.timer(poll)->isActive());
+            EXPECT_FALSE(agent.beginPoll(poll));
+            EXPECT_FALSE(agent.timer(poll)->isActive()) << "a refused tick arms no retry";
+        }
+        EXPECT_EQ(agent.state(), State::Idle);
+        EXPECT_FALSE(agent.countingDown());
+    }
 }
 
 } // namespace

@@ -326,8 +326,13 @@ void LogPage::resetVisitorLog()
 
 void LogPage::CBFromMomentChange()
 {
-    if (!m_context.agent.hasShop() || !m_fromMoment->isEnabled())
+    if (!m_fromMoment->isEnabled())
         return;
+    if (!requireShop(m_context)) {
+        // Nothing is loaded: the drop-down says so too.
+        m_fromMoment->setCurrentIndex(0);
+        return;
+    }
     resetVisitorLog();
     // The rows of a past period announce nothing.
     m_context.agent.loadHistory(
@@ -336,7 +341,7 @@ void LogPage::CBFromMomentChange()
 
 void LogPage::BLogClearClick()
 {
-    if (!m_clear->isEnabled())
+    if (!m_clear->isEnabled() || !requireShop(m_context))
         return;
     resetVisitorLog();
     m_fromMoment->setCurrentIndex(0);

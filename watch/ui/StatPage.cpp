@@ -210,7 +210,8 @@ void StatPage::loadStatReply(const core::channel::Reply &reply, const QList<bool
 
 void StatPage::AStatReloadExecute()
 {
-    m_context.agent.reloadStatisticsSoon();
+    if (requireShop(m_context))
+        m_context.agent.reloadStatisticsSoon();
 }
 
 } // namespace watch

@@ -215,14 +215,6 @@ void TFMain::buildMenus()
     m_trayMenu->addAction(close);
 }
 
-bool TFMain::requireShop()
-{
-    if (m_agent->hasShop())
-        return true;
-    platform::Messages::error(this, u"Ошибка! Не выбран интернет-магазин!"_s, windowTitle());
-    return false;
-}
-
 void TFMain::setClock(std::function<QDateTime()> now)
 {
     m_now = std::move(now);
@@ -446,21 +438,21 @@ void TFMain::ACloseExecute()
 
 void TFMain::ALogViewExecute()
 {
-    if (!requireShop())
+    if (!watch::requireShop(*m_context))
         return;
     logView()->showBeside();
 }
 
 void TFMain::AConnectParamExecute()
 {
-    if (!requireShop())
+    if (!watch::requireShop(*m_context))
         return;
     platform::Messages::runModal(connectParam());
 }
 
 void TFMain::AEditOptionsExecute()
 {
-    if (!requireShop())
+    if (!watch::requireShop(*m_context))
         return;
     TFOptions *dialog = m_optionsDialog->get([this] { return new TFOptions(this); });
     dialog->setFields({*m_options, QString::number(m_agent->interval(watch::Poll::Statistics)),
@@ -485,6 +477,8 @@ void TFMain::AEditOptionsExecute()
 
 void TFMain::ATimeRefreshExecute()
 {
+    if (!watch::requireShop(*m_context))
+        return;
     // Polls held for a password go on: the first of them asks for it (the
     // channel's password question), and a refusal or a Cancel holds them again.
     if (!m_agent->resumePolls())

@@ -124,7 +124,6 @@ private:
     void buildWindow();
     void buildMenus();
     QAction *makeAction(const QString &name, const QString &caption, void (TFMain::*handler)());
-    bool requireShop();
     void selectShop(int id);
     // A polling tick's turn at a shop change that waits for a poll.
     void repeatShopChange();

@@ -1,7 +1,10 @@
 #include "watch/ui/WatchContext.h"
 
 #include "core/channel/RequestChannel.h"
+#include "platform/ui/MessageService.h"
 #include "watch/PollingAgent.h"
+
+#include <QWidget>
 
 #include "Version.h"
 
@@ -12,6 +15,15 @@ namespace watch {
 QString programTitle()
 {
     return u"Korvex Shop Agent v"_s + QString::fromLatin1(vb::kVersionText);
+}
+
+bool requireShop(const WatchContext &context)
+{
+    if (context.agent.hasShop())
+        return true;
+    platform::Messages::error(&context.window, u"Ошибка! Не выбран интернет-магазин!"_s,
+                              context.window.windowTitle());
+    return false;
 }
 
 bool holdPollsOn(PollingAgent &agent, const core::channel::Reply &reply)

@@ -42,6 +42,11 @@ struct WatchContext
 // The program's name and version: the caption of the main window and of its reports.
 QString programTitle();
 
+// The commands that act on the watched shop (its polls, its connection, its
+// request log, its settings, its report templates) need one chosen: with none
+// they say so in a box titled as the main window and do nothing else (false).
+bool requireShop(const WatchContext &context);
+
 // A poll whose reply says that the storefront, the site or the proxy refused
 // the password, that a password question was cancelled, or that the address
 // reads two ways (core::channel::waitsForTheUser), holds the polls (true):

@@ -58,11 +58,12 @@ TEST_F(CommandWalk, TheMainWindowWithNoShopAndWithOne)
         });
         SCOPED_TRACE(testsupport::describe(steps));
         testsupport::expectEveryFailureShown(steps);
-        // With no shop the commands that open the shop's windows say that none is chosen.
+        // With no shop the commands that poll it or open its windows say that none is chosen.
         if (!oneShop) {
             for (const testsupport::WalkStep &step : steps) {
-                if (QStringList{u"AConnectParam"_s, u"ALogView"_s, u"AEditOptions"_s, u"TBServer"_s}.contains(
-                        step.command) ||
+                if (QStringList{u"ATimeRefresh"_s, u"BTimeRefresh"_s, u"AStatReload"_s, u"BLogClear"_s,
+                                u"AConnectParam"_s, u"ALogView"_s, u"AEditOptions"_s, u"TBServer"_s}
+                        .contains(step.command) ||
                     step.command.startsWith(u"BDesign"_s)) {
                     EXPECT_EQ(step.shown, QStringList{u"[Error] Ошибка! Не выбран интернет-магазин!"_s})
                         << step.command.toStdString();

@@ -10,6 +10,8 @@
 #include "watch/StatCache.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using platform::MessageKind;
@@ -85,26 +89,62 @@ TEST_F(MainWindow, UnknownDefaultShopChoosesNothing)
     EXPECT_TRUE(sound->played().isEmpty());
 }
 
-TEST_F(MainWindow, ActionsThatNeedAShopSayNoneIsChosenAndTheMissingRegistryStaysMissing)
+// With no shop chosen (no registry, or one whose shop is not chosen yet)
+// nothing is polled, whatever the user asks for, and each command that acts on
+// the watched shop says that none is chosen.
+TEST_F(MainWindow, WithNoShopChosenNothingIsPolledAndEveryCommandThatNeedsOneSaysSo)
 {
-    start();
-    main->TMainTimerTimer();
-    EXPECT_EQ(shops()->count(), 0);
-    for (void (watch::TFMain::*action)() :
-         {&watch::TFMain::ALogViewExecute, &watch::TFMain::AConnectParamExecute,
-          &watch::TFMain::AEditOptionsExecute}) {
-        responder().reset();
-        main->show();
-        (main.get()->*action)();
-        ASSERT_EQ(responder().messages().size(), 1);
-        EXPECT_EQ(responder().messages()[0].kind, MessageKind::Error);
-        EXPECT_EQ(responder().messages()[0].text, u"Ошибка! Не выбран интернет-магазин!"_s);
-        EXPECT_EQ(responder().messages()[0].caption, agentTitle());
-        EXPECT_TRUE(responder().modals().isEmpty());
+    for (const bool registry : {false, true}) {
+        SCOPED_TRACE(registry ? "a registry, no shop chosen" : "no registry");
+        if (registry)
+            addShop({u"Мебель"_s, u"http://127.0.0.1:9/"_s});
+        start();
+        main->TMainTimerTimer();
+        ASSERT_EQ(shops()->count(), registry ? 1 : 0);
+        ASSERT_EQ(main->agent().shop().id, 0);
+        auto *period = testsupport::child<QComboBox>(main.get(), "CBFromMoment");
+        const struct
+        {
+            const char *command;
+            std::function<void()> run;
+        } commands[] = {
+            {"ATimeRefresh", [&] { main->ATimeRefreshExecute(); }},
+            {"BTimeRefresh", [&] { testsupport::child<QAbstractButton>(main.get(), "BTimeRefresh")->click(); }},
+            {"ALogView", [&] { main->ALogViewExecute(); }},
+            {"TBServer", [&] { testsupport::child<QAbstractButton>(main.get(), "TBServer")->click(); }},
+            {"AConnectParam", [&] { main->AConnectParamExecute(); }},
+            {"AEditOptions", [&] { main->AEditOptionsExecute(); }},
+            {"AStatReload", [&] { testsupport::child<QAction>(main.get(), "AStatReload")->trigger(); }},
+            {"BLogClear", [&] { testsupport::child<QAbstractButton>(main.get(), "BLogClear")->click(); }},
+            {"CBFromMoment",
+             [&] {
+                 period->setCurrentIndex(1);
+                 main->logPage().CBFromMomentChange();
+             }},
+            {"BDesignVisitor",
+             [&] { testsupport::child<QAbstractButton>(main.get(), "BDesignVisitor")->click(); }},
+        };
+        for (const auto &[command, run] : commands) {
+            SCOPED_TRACE(command);
+            responder().reset();
+            main->show();
+            run();
+            ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
+            EXPECT_EQ(responder().messages()[0].kind, MessageKind::Error);
+            EXPECT_EQ(responder().messages()[0].text, u"Ошибка! Не выбран интернет-магазин!"_s);
+            EXPECT_EQ(responder().messages()[0].caption, agentTitle());
+            EXPECT_TRUE(responder().modals().isEmpty());
+            EXPECT_FALSE(timer("TTimeStat")->isActive()) << "nothing to poll";
+            EXPECT_FALSE(timer("TTimeLog")->isActive()) << "nothing to poll";
+        }
+        EXPECT_EQ(period->currentIndex(), 0) << "no past period is loaded";
+        EXPECT_FALSE(main->logView()->isVisible());
+        if (!registry) {
+            EXPECT_FALSE(QFileInfo::exists(core::ShopRegistry::defaultFile()))
+                << "Vendwatch never makes the registry";
+        }
+        main.reset();
     }
-    EXPECT_FALSE(main->logView()->isVisible());
-    EXPECT_FALSE(QFileInfo::exists(core::ShopRegistry::defaultFile()))
-        << "Vendwatch never makes the registry";
 }
 
 TEST_F(MainWindow, ChoosingAShopMakesItsCacheAfreshAndReadsItsSettings)
@@ -299,6 +339,7 @@ TEST_F(MainWindow, CloseDuringAPollWarnsOnceAndEndsWhenThePollIsOver)
     start();
     main->resize(444, 600);
     QSignalSpy ended(main.get(), &watch::TFMain::programEnded);
+    main->agent().setShop({1, u"/shops/1"_s, u"Мебель"_s, false}); // only a watched shop is polled
     ASSERT_TRUE(main->agent().beginPoll(watch::Poll::Statistics));
     main->ACloseExecute();
     main->TMainTimerTimer();

@@ -67,12 +67,10 @@ void ReportActions::AVisitorExecute(int kind)
 
 void ReportActions::SBVisitorClick(int kind)
 {
+    if (!requireShop(m_context))
+        return;
     QWidget *window = &m_context.window;
     platform::guarded(window, [&] {
-        if (m_context.agent.shop().folder.isEmpty()) {
-            platform::Messages::error(window, u"Ошибка! Не выбран интернет-магазин!"_s, window->windowTitle());
-            return;
-        }
         platform::ReportData data = currentReportData(m_context, kind);
         m_context.hideWindow();
         const std::unique_ptr<platform::ReportEditor> editor = platform::ReportEditor::create(window);
