@@ -149,14 +149,19 @@ void ArchiveOrderActions::buildToolBar(QToolBar &toolBar)
         toolBar.addWidget(button);
         // The drop-down stays open to its items while any of them can run
         // (the service report's template editor needs no order), though the
-        // button's own action is off; a click on the button then does nothing.
-        // The button has followed its action by the time `changed` arrives.
+        // button's own action is off; a click on the button then opens the
+        // drop-down, where its own item shows greyed beside those that run,
+        // rather than doing nothing. The button has followed its action by
+        // the time `changed` arrives.
+        QAction *own = m_actions.value(name);
         for (QAction *item : menu->actions()) {
-            connect(item, &QAction::changed, button, [button, menu] {
+            connect(item, &QAction::changed, button, [button, menu, own] {
                 const QList<QAction *> items = menu->actions();
                 button->setEnabled(std::any_of(items.cbegin(), items.cend(), [](const QAction *action) {
                     return !action->isSeparator() && action->isEnabled();
                 }));
+                button->setPopupMode(own->isEnabled() ? QToolButton::MenuButtonPopup
+                                                      : QToolButton::InstantPopup);
             });
         }
     };

@@ -3,6 +3,7 @@
 // cancelled, the window survives and what went wrong was said.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/orders/ui/TestKeptWindows.h"
+#include "tests/orders/ui/ToolButtonClick.h"
 #include "tests/orders/ui/WalkOrders.h"
 
 #include "core/shopdb/ShopFolder.h"
@@ -69,6 +70,9 @@ TEST_F(ArchiveActionWalk, EveryActionOnEveryTabEmptyOrWithOneOrderEndsInAMessage
 // The template editor of the service report sits only in the report button's
 // drop-down: with no order listed the button's own report is off, and the
 // drop-down still opens to the editor; an exchange turns it all off.
+// Fault: a click on the button itself then did nothing at all; it opens the
+// drop-down, where the report shows greyed beside the editor. With an order
+// listed the click runs the report, as before.
 TEST_F(ArchiveActionWalk, TheReportButtonOpensToTheTemplateEditorWithNoOrderListed)
 {
     openWindow();
@@ -80,10 +84,10 @@ TEST_F(ArchiveActionWalk, TheReportButtonOpensToTheTemplateEditorWithNoOrderList
     ASSERT_TRUE(view.grid().isEmpty());
     EXPECT_FALSE(view.action(u"AReportOrderSys"_s)->isEnabled());
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_TRUE(dropDown->actions().contains(view.action(u"AEditReportSys"_s)));
 
     testsupport::responder().reset();
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    EXPECT_EQ(orderstest::dropDownOfClick(button),
+              (QStringList{u"AReportOrderSys (off)"_s, u"AEditReportSys"_s}));
     EXPECT_TRUE(testsupport::responder().modals().isEmpty()) << "the button's own report needs an order";
     view.action(u"AEditReportSys"_s)->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 1);
@@ -94,6 +98,15 @@ TEST_F(ArchiveActionWalk, TheReportButtonOpensToTheTemplateEditorWithNoOrderList
     EXPECT_FALSE(button->isEnabled()) << "off while an exchange runs";
     view.actions().AButtonEnabelExecute();
     EXPECT_TRUE(button->isEnabled());
+
+    ASSERT_TRUE(orderstest::seedWalkOrders(db, true));
+    view.grid().selectTab(orders::archive::PlacedTab);
+    view.grid().AOrdersRefreshExecute();
+    ASSERT_TRUE(view.action(u"AReportOrderSys"_s)->isEnabled());
+    testsupport::responder().reset();
+    EXPECT_EQ(orderstest::dropDownOfClick(button), QStringList{}) << "the click runs the report itself";
+    ASSERT_EQ(testsupport::responder().modals().size(), 1) << testsupport::responder().describe().toStdString();
+    EXPECT_EQ(testsupport::responder().modals().first().className, u"platform::WebReportPreview"_s);
 }
 
 } // namespace
