@@ -5,6 +5,7 @@
 #include "clerk/DeskTables.h"
 #include "clerk/mirror/CatalogueMirror.h"
 #include "clerk/ui/DeskOrderHooks.h"
+#include "core/channel/ChannelPolicy.h"
 #include "core/channel/ConnectionSettings.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitConnectParam.h"
@@ -223,7 +224,7 @@ orders::sync::OrdersPolicy TFMain::deskPolicy()
     orders::sync::OrdersPolicy policy =
         orders::sync::OrdersPolicy::vendclerk(m_files.iniFile, m_files.folder);
     // Every order refresh brings the catalogue mirror up to date first.
-    policy.beforeRefresh = [this] { AGetTablesExecute(); };
+    policy.beforeRefresh = [this] { return bringMirrorUpToDate(); };
     // The ownership guard comes with the desk's policy.
     return policy;
 }
@@ -400,8 +401,13 @@ void TFMain::AReGetTablesExecute()
 
 void TFMain::AGetTablesExecute()
 {
+    bringMirrorUpToDate();
+}
+
+bool TFMain::bringMirrorUpToDate()
+{
     if (m_mirrorRunning)
-        return;
+        return true;
     m_mirrorRunning = true;
     m_orders->disableActions();
     const auto restore = qScopeGuard([this] {
@@ -414,7 +420,14 @@ void TFMain::AGetTablesExecute()
     });
     const clerk::DeskSettings settings(m_files.iniFile);
     mirror::MirrorHooks hooks;
-    hooks.send = [this](const core::channel::Request &request) { return m_frame->channel().send(request); };
+    // The failure the channel has already told the user of, when the mirror ended on one.
+    QString failure;
+    hooks.send = [this, &failure](const core::channel::Request &request) {
+        core::channel::Reply reply = m_frame->channel().send(request);
+        if (!reply.ok())
+            failure = reply.errorCode;
+        return reply;
+    };
     hooks.managerIdChanged = [&settings](const QString &id) { settings.writeManagerId(id); };
     hooks.confirmUpdate = [this] {
         return platform::Messages::show(
@@ -432,6 +445,7 @@ void TFMain::AGetTablesExecute()
     const mirror::Outcome outcome = mirror::runMirror(m_shop.database, settings.recordPerSession(), hooks);
     if (outcome == mirror::Outcome::Reloaded)
         ACurrUpdateExecute();
+    return outcome != mirror::Outcome::Failed || !core::channel::waitsForTheUser(failure);
 }
 
 void TFMain::ACurrUpdateExecute()

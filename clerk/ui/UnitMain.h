@@ -113,6 +113,11 @@ private:
     // Before the tables' connection closes while the desk goes on: the lists,
     // the orders view and the windows opened on the tables let go of it.
     void releaseTables();
+    // AGetTablesExecute's work. False when it ended on a password the user
+    // did not give or the storefront refused, or on an address that reads two
+    // ways: the order refresh that asked stops there, as its own request would
+    // ask and fail the same way.
+    bool bringMirrorUpToDate();
     // What the orders file sends with in this program; the one place it is built.
     orders::sync::OrdersPolicy deskPolicy();
 

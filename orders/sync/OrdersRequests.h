@@ -71,9 +71,12 @@ struct OrdersPolicy
     bool archiveResetsChannel = true;
     // The aggregate report action's caption; empty: the archive's own.
     QString aggregateReportCaption;
-    // Run first by every order refresh, whatever its outcome (the order desk
-    // brings its catalogue mirror up to date there). Unset: nothing.
-    std::function<void()> beforeRefresh;
+    // Run first by every order refresh (the order desk brings its catalogue
+    // mirror up to date there); the refresh goes on whatever its outcome but
+    // false: a request of its own ended waiting for the user (a password not
+    // given or refused), which the refresh's request would meet again, with a
+    // second question and a second box. Unset: go on.
+    std::function<bool()> beforeRefresh;
 
     // --- Sending drafts.
     // "ErrorManagerExists" (another manager accepted the order first) comes

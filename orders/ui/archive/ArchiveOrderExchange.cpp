@@ -116,8 +116,8 @@ void ArchiveOrderExchange::ARefreshDataExecute()
         return m_archive.storefront.channel().send(request);
     };
     hooks.pageStarts = [this, &job] {
-        if (m_archive.policy.beforeRefresh)
-            m_archive.policy.beforeRefresh();
+        if (m_archive.policy.beforeRefresh && !m_archive.policy.beforeRefresh())
+            return false;
         if (m_closeAsked || !AStatusTestExecute())
             return false;
         m_actions.AButtonDisableExecute();

@@ -4,6 +4,7 @@
 // check and a second desk on the same tables.
 #include "tests/clerk/ui/DeskFixture.h"
 #include "tests/clerk/ui/DeskTableRows.h"
+#include "tests/orders/ui/ToolButtonClick.h"
 #include "tests/support/QtWarnings.h"
 #include "tests/support/ShortcutClashes.h"
 
@@ -27,6 +28,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -220,6 +224,58 @@ TEST_F(DeskMainWindow, APasswordTheStorefrontRefusedIsAskedForAgainAtTheNextRequ
     EXPECT_FALSE(responder().messageTexts().contains(u"Ошибка идентификации! Проверьте логин и пароль."_s))
         << responder().describe().toStdString();
     EXPECT_EQ(ini().read(u"Main"_s, u"ManagerID"_s), u"3"_s) << "signed in as anna";
+}
+
+// Fault: the refresh brings the catalogue mirror up to date first and went
+// on to the orders whatever became of it, so Escape at the password prompt
+// the mirror's request asked brought a second prompt and a second box from
+// the orders' request. A cancelled prompt now ends the whole action: one
+// prompt, one message, nothing sent, whichever way the refresh was asked for.
+TEST_F(DeskMainWindow, EscapeAtThePasswordPromptEndsTheRefreshWithOnePromptAndOneMessage)
+{
+    ini().write(u"Connect"_s, u"ShopUrl"_s, standIn().baseUrl());
+    ini().write(u"Connect"_s, u"Login"_s, u"anna"_s);
+    start();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QWidget *grid = testsupport::child<QWidget>(main.get(), "DBOrders");
+    const QList<std::pair<const char *, std::function<void()>>> ways{
+        {"ARefreshData", [this] { main->action(u"ARefreshData"_s)->trigger(); }},
+        {"Ctrl+R",
+         [grid] {
+             grid->setFocus();
+             QTest::keyClick(grid, Qt::Key_R, Qt::ControlModifier);
+         }},
+        {"AReGetOrders", [this] { main->action(u"AReGetOrders"_s)->trigger(); }},
+    };
+    for (const auto &[way, ask] : ways) {
+        SCOPED_TRACE(way);
+        responder().reset();
+        responder().onModal([](QDialog *prompt) {
+            EXPECT_EQ(prompt->objectName(), u"FPasswordPrompt"_s);
+            QTest::keyClick(testsupport::child<QLineEdit>(prompt, "EPassword"), Qt::Key_Escape);
+        });
+        ask();
+        ASSERT_EQ(responder().modals().size(), 1) << responder().describe().toStdString();
+        EXPECT_TRUE(responder().modals().first().handled);
+        EXPECT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
+        EXPECT_EQ(commandsSent(), QStringList{});
+        EXPECT_TRUE(main->action(u"ARefreshData"_s)->isEnabled()) << "the actions are back";
+    }
+}
+
+// Fault: with no order listed the report button stayed enabled for the
+// template editor in its drop-down, and a click on the button itself did
+// nothing at all. The click opens the drop-down, its own report greyed.
+TEST_F(DeskMainWindow, AClickOnTheReportButtonWithNoOrderOpensItsDropDown)
+{
+    start();
+    auto *button = testsupport::child<QToolButton>(main.get(), "TBReportOrderSys");
+    ASSERT_FALSE(main->action(u"AReportOrderSys"_s)->isEnabled());
+    EXPECT_EQ(orderstest::dropDownOfClick(button),
+              (QStringList{u"AReportOrderSys (off)"_s, u"AEditReportSys"_s}));
+    EXPECT_TRUE(responder().modals().isEmpty()) << responder().describe().toStdString();
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 }
 
 TEST_F(DeskMainWindow, DeleteActsOnlyOnTheLocalTabsAndAnEmptyListOffersOnlyRefreshAndNew)
