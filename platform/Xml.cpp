@@ -248,6 +248,22 @@ void setAttribute(pugi::xml_node node, QAnyStringView name, const QString &value
     setAttribute(node, utf8Name(name).constData(), value);
 }
 
+bool holdsOnlyXmlCharacters(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
 QString text(const pugi::xml_node &node)
 {
     return QString::fromUtf8(node.text().get());

@@ -64,6 +64,12 @@ QString attributeText(const pugi::xml_node &node, QAnyStringView name);
 void setAttribute(pugi::xml_node node, const char *name, const QString &value);
 void setAttribute(pugi::xml_node node, QAnyStringView name, const QString &value);
 
+// Whether an XML 1.0 document can hold every character of the text: TAB, LF,
+// CR, U+0020 to U+D7FF, U+E000 to U+FFFD and the planes above (whole
+// surrogate pairs). Any other character, written even as a reference, makes
+// a file that strict readers refuse.
+bool holdsOnlyXmlCharacters(QStringView text);
+
 // The text content of an element (its first text or CDATA child), and setting it.
 QString text(const pugi::xml_node &node);
 void setText(pugi::xml_node node, const QString &value);

@@ -6,6 +6,8 @@
 #include "platform/Failure.h"
 #include "platform/SecretStore.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace core::channel {
@@ -78,7 +80,14 @@ std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath
     // The credentials are taken apart by our own rule first: a URL parser
     // would end the authority at a "/" in the password.
     const AddressCredentials typed = splitAddressCredentials(shopUrl);
-    QUrl url(typed.address + scriptPath, QUrl::TolerantMode);
+    // One "/" between them, as the address ends with one or not: a proxy
+    // passes the path on as it is given ("//admin/").
+    const bool twoSlashes = typed.address.endsWith(u'/') && scriptPath.startsWith(u'/');
+    QUrl url(typed.address + QStringView(scriptPath).mid(twoSlashes ? 1 : 0), QUrl::TolerantMode);
+    // Before the user info is set: setting it clears the fault of a port past
+    // 65535, which would then be dropped and the login sent to the scheme's port.
+    if (!url.isValid())
+        return std::nullopt;
     if (!typed.userInfo.isEmpty()) {
         const qsizetype colon = typed.userInfo.indexOf(u':');
         url.setUserName(typed.userInfo.left(colon), QUrl::TolerantMode);
@@ -125,18 +134,24 @@ qsizetype nextDelimiter(QStringView url, qsizetype from)
     return url.size();
 }
 
-// A host, and maybe ":port" with digits alone, as an address without a user
-// name has it.
+bool isAsciiDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A host, and maybe ":" and a port of digits alone, as an address without a
+// user name has it. The port is taken as a browser reads it: empty (the
+// scheme's own), 0 or past 65535 it is still a port, so such an address
+// reads this way too and is not sent to a host after a later "@". A second
+// ":" makes no port ("u:pa:" is no host, as "u:pa://x@host" shows).
 bool isHostAndPort(QStringView text)
 {
     if (text.isEmpty() || text.contains(u'@'))
         return false;
-    const qsizetype colon = text.lastIndexOf(u':');
+    const qsizetype colon = text.indexOf(u':');
     if (colon < 0 || text.contains(u']'))
         return text.front() != u':';
-    bool number = false;
-    const int port = text.mid(colon + 1).toInt(&number);
-    return colon > 0 && number && port > 0 && port <= 65535 && text.at(colon + 1).isDigit();
+    return colon > 0 && isAsciiDigits(text.mid(colon + 1));
 }
 
 // Every way the address reads (see the header), in the order of where its
@@ -153,7 +168,8 @@ QList<qsizetype> readingsOf(QStringView url)
         const QStringView userInfo = url.mid(hostStart, at - hostStart);
         const qsizetype colon = userInfo.indexOf(u':');
         const QStringView user = colon < 0 ? userInfo : userInfo.left(colon);
-        if (userInfo.isEmpty() || nextDelimiter(user, 0) < user.size())
+        // An "@" right after the scheme ends an empty user info, as in a browser.
+        if (nextDelimiter(user, 0) < user.size())
             continue;
         const QStringView host = url.mid(at + 1, nextDelimiter(url, at + 1) - at - 1);
         if (host.isEmpty() || host.contains(u'@'))
@@ -203,13 +219,64 @@ bool addressSplitIsCertain(const QString &url)
 QString uncertainAddressMessage()
 {
     return u"Адрес интернет-магазина не сохранен: в нем нельзя однозначно определить, где кончается пароль.\n"
-           u"Введите пароль в поле \"Пароль\" или запишите символ \"@\" в адресе как \"%40\"."_s;
+           u"Запишите в пароле сайта символы \"@\", \"/\", \"?\" и \"#\" как \"%40\", \"%2F\", \"%3F\" и \"%23\"."_s;
+}
+
+namespace {
+
+QString portOutOfRangeMessage()
+{
+    return u"Адрес интернет-магазина не сохранен: номер порта в нем больше 65535."_s;
+}
+
+QString passwordWithoutLoginMessage()
+{
+    return u"Адрес интернет-магазина не сохранен: в нем указан пароль сайта без имени пользователя.\n"
+           u"Запишите имя пользователя перед \":\" или уберите пароль из адреса."_s;
+}
+
+// The port typed after the host of an address without a user name, as
+// written; empty when there is none. A ":" inside "[...]" belongs to the host.
+QStringView portOf(QStringView address)
+{
+    const qsizetype hostStart = hostStartOf(address);
+    const QStringView host = address.mid(hostStart, nextDelimiter(address, hostStart) - hostStart);
+    const qsizetype colon = host.lastIndexOf(u':');
+    if (colon < 0 || colon < host.lastIndexOf(u']'))
+        return {};
+    return host.mid(colon + 1);
+}
+
+bool isPortPastRange(QStringView port)
+{
+    if (port.isEmpty() || !isAsciiDigits(port))
+        return false;
+    bool number = false;
+    const qulonglong value = port.toULongLong(&number);
+    return !number || value > 65535;
+}
+
+} // namespace
+
+QString addressRefusal(const QString &url)
+{
+    if (!addressSplitIsCertain(url))
+        return uncertainAddressMessage();
+    const AddressCredentials apart = splitAddressCredentials(url);
+    if (isPortPastRange(portOf(apart.address)))
+        return portOutOfRangeMessage();
+    // Kept apart, the password would have no login to go with, and be lost.
+    const Login login = loginOf(apart.userInfo);
+    if (login.user.isEmpty() && !login.password.isEmpty())
+        return passwordWithoutLoginMessage();
+    return {};
 }
 
 void requireCertainAddress(const QString &url)
 {
-    if (!addressSplitIsCertain(url))
-        throw platform::Failure(uncertainAddressMessage());
+    const QString refusal = addressRefusal(url);
+    if (!refusal.isEmpty())
+        throw platform::Failure(refusal);
 }
 
 namespace {
@@ -273,21 +340,36 @@ QString siteLoginOf(const QString &url)
     return loginOf(splitAddressCredentials(url).userInfo).user;
 }
 
-QString withSiteLogin(const QString &address, const QString &login)
-{
-    return joinAddressCredentials(address, login);
-}
+namespace {
 
-QString sitePasswordInAddress(const QString &typed)
+// The text with each of `characters` written as "%XX".
+QString percentWritten(const QString &text, QStringView characters)
 {
     QString written;
-    for (const QChar c : typed) {
-        if (QStringView(u"%@/?#").contains(c))
+    for (const QChar c : text) {
+        if (characters.contains(c))
             written += u'%' + QString::number(c.unicode(), 16).toUpper();
         else
             written += c;
     }
     return written;
+}
+
+} // namespace
+
+QString siteLoginInAddress(const QString &login)
+{
+    return percentWritten(login, u":/?#");
+}
+
+QString withSiteLogin(const QString &address, const QString &login)
+{
+    return joinAddressCredentials(address, siteLoginInAddress(login));
+}
+
+QString sitePasswordInAddress(const QString &typed)
+{
+    return percentWritten(typed, u"%@/?#");
 }
 
 bool lacksSitePassword(const QString &url)
@@ -331,8 +413,8 @@ SiteAddress siteAddressOf(const QString &stored, const std::optional<QString> &f
     if (!password)
         return {withSiteLogin(stored, *fileLogin), true};
     // A login typed without a password ("http://admin@host/") has an empty one.
-    return {joinAddressCredentials(stored, password->isEmpty() ? *fileLogin : *fileLogin + u':' + *password),
-            false};
+    const QString login = siteLoginInAddress(*fileLogin);
+    return {joinAddressCredentials(stored, password->isEmpty() ? login : login + u':' + *password), false};
 }
 
 platform::SecretAsker sitePasswordAsker(platform::SecretAsker ask)
@@ -385,12 +467,13 @@ void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const 
     // Mended at load, not at the next save, which may never come. A file
     // that cannot be written (read-only, a full disk) keeps them until a
     // later load; this run has them in the settings loaded either way. An
-    // address that reads more than one way is left as it is: taking it apart
-    // could only move part of its password.
+    // address that a save refuses is left as it is: one that reads more than
+    // one way could only have part of its password moved, and a password
+    // without a login would be kept where no load finds it.
     try {
-        if (holdsCredentials(storedUrl) && addressSplitIsCertain(storedUrl))
+        if (holdsCredentials(storedUrl) && addressRefusal(storedUrl).isEmpty())
             saveAddress(storedUrl, false);
-        else if (!siteLoginInFile && holdsCredentials(loaded.url) && addressSplitIsCertain(loaded.url))
+        else if (!siteLoginInFile && holdsCredentials(loaded.url) && addressRefusal(loaded.url).isEmpty())
             saveAddress(loaded.url, false);
     } catch (const platform::Failure &) {
     }

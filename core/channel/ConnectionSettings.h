@@ -59,9 +59,17 @@ struct ProxySettings
 inline const QString kSiteLoginKey = QStringLiteral("ShopUrlLogin");
 // The user name typed into the shop's address, where it reads one way; else empty.
 QString siteLoginOf(const QString &url);
-// The address with the site's login alone put in front of its host (none:
-// the address as it is): what the settings give while the site's password
-// is not at hand.
+// The site's login as it stands in an address: ":", "/", "?" and "#" written
+// as "%XX". A user name typed into the address holds none of them, but a
+// login read from a file edited by hand may, and put in as it is it would
+// send the request to another host, or turn part of the login into a
+// password. An "@" stays as it is: the host after the login holds none, so
+// the address still reads one way, and a login such as "me@mail.example"
+// reads back as typed.
+QString siteLoginInAddress(const QString &login);
+// The address with the site's login alone (siteLoginInAddress) put in front
+// of its host (none: the address as it is): what the settings give while the
+// site's password is not at hand.
 QString withSiteLogin(const QString &address, const QString &login);
 // The site's password as it stands in an address: "%" and the characters
 // that end a user name, a host or a password ("@", "/", "?", "#") written as
@@ -83,9 +91,10 @@ QString withSitePassword(const QString &url, const QString &passwordInAddress);
 // address form; nothing when it cannot be read) and the "user:pass" an older
 // version kept there whole (`keptWhole`, which serves a file without the
 // login). A stored address that holds a user name itself (a file not yet
-// mended), or that reads more than one way, stands as it is. With the login
-// but no password, the address carries the login alone and passwordUnread
-// says that the password is to be asked for.
+// mended), or that reads more than one way, stands as it is. The login goes
+// in as siteLoginInAddress() writes it. With the login but no password, the
+// address carries the login alone and passwordUnread says that the password
+// is to be asked for.
 struct SiteAddress
 {
     QString url;
@@ -127,12 +136,15 @@ ConnectionSettings proxyCredentialsApart(ConnectionSettings settings);
 // empty.
 QString normalisedShopUrl(const QString &typed);
 
-// The address of a request: the shop's address followed directly by the
-// script path (no separator added or removed). A user name and password
+// The address of a request: the shop's address followed by the script path,
+// with one "/" between them where the address ends with one and the path
+// begins with one ("http://host/" and "/admin/a.php": "http://host/admin/a.php",
+// direct or through a proxy). A user name and password
 // typed into the address (splitAddressCredentials) go with it as its user
 // info, also when the password holds a "/". Only http and https addresses
-// are accepted; anything else gives nothing, and the request fails as
-// unanswered rather than reaching some other kind of resource.
+// are accepted, and only those a URL parser takes whole (a port past 65535
+// is no port); anything else gives nothing, and the request fails as
+// unanswered rather than reaching some other kind of resource or port.
 std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath);
 
 // A user name and password typed into the address ("http://user:pass@host/"),
@@ -144,18 +156,20 @@ std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath
 // than one way. A scheme is one only at the very start (a letter, then
 // letters, digits, "+", "-" or ".", then "://"); the host begins after it, or
 // at the start. Each reading is either
-// - no user name: a host (not empty, no "@") and maybe ":port" of digits
-//   alone, up to the first "/", "?", "#" or the end; or
-// - a user name and maybe ":" and a password (not both empty), then an "@"
-//   and a host that is not empty and holds no "@", up to the next "/", "?",
-//   "#" or the end; the address without them begins as this one does (with
-//   the same scheme, or none).
+// - no user name: a host (not empty, no "@") and maybe ":" and a port of
+//   digits alone (none at all, 0 and past 65535 too, as a browser takes the
+//   text for a port all the same), up to the first "/", "?", "#" or the end; or
+// - a user name and maybe ":" and a password (both may be empty: an "@"
+//   right after the scheme), then an "@" and a host that is not empty and
+//   holds no "@", up to the next "/", "?", "#" or the end; the address
+//   without them begins as this one does (with the same scheme, or none).
 // ("http://u:AD/DR@host/a": "u:AD/DR" and "http://host/a";
 // "http://u:P@#w@host/": "u:P@#w", as no host follows the first "@";
 // "http://host/a@b": none, as a user name holds no "/".)
 // An address of one reading is taken apart so. One of several (a password
-// whose text up to its "/" is digits alone, "u:123/x@host", reads as a port;
-// "u:p@s/s@host" as the password "p" before the host "s" or as "p@s/s") is
+// whose text up to its "/" is digits alone, "u:123/x@host", or none,
+// "host:/x@evil", reads as a port; "u:p@s/s@host" as the password "p" before
+// the host "s" or as "p@s/s"; "@host/x@evil" as an empty user info) is
 // taken apart at the reading whose user name and password end first, as
 // earlier versions sent it: addressSplitIsCertain() finds these, and a store
 // refuses to save one. An address of no reading keeps all it holds.
@@ -180,8 +194,14 @@ QString addressWithoutCredentials(const QString &url);
 // The message of a save refused for an address that is not certain. It does
 // not show the address, which holds a password.
 QString uncertainAddressMessage();
-// Throws platform::Failure(uncertainAddressMessage()) for such an address:
-// each store calls it before it writes anything.
+// Why a store does not save the address, empty when it does: it is not
+// certain (uncertainAddressMessage()); the port of its one reading is past
+// 65535 (no request could keep it); or it holds a password with an empty
+// user name ("http://:pw@host/", whose password, kept apart, no login would
+// bring back). No message shows the address.
+QString addressRefusal(const QString &url);
+// Throws platform::Failure(addressRefusal()) for such an address: each store
+// calls it before it writes anything.
 void requireCertainAddress(const QString &url);
 // A user name and password typed into the proxy's address. A proxy's address
 // is a host and maybe a scheme its connection supports (http, https, socks4,

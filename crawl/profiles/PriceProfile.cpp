@@ -1,5 +1,6 @@
 #include "crawl/profiles/PriceProfile.h"
 
+#include "core/channel/ConnectionSettings.h"
 #include "platform/Xml.h"
 
 #include <QFileInfo>
@@ -208,6 +209,19 @@ std::optional<qint32> dosStamp(const QString &path)
     if (!info.isFile())
         return std::nullopt;
     return packDosStamp(info.lastModified().toLocalTime());
+}
+
+QString shopAddressRefusal(const QString &url)
+{
+    const QString refusal = core::channel::addressRefusal(url);
+    if (!refusal.isEmpty())
+        return refusal;
+    const core::channel::AddressCredentials apart = core::channel::splitAddressCredentials(url);
+    if (!platform::Xml::holdsOnlyXmlCharacters(apart.address) ||
+        !platform::Xml::holdsOnlyXmlCharacters(core::channel::loginOf(apart.userInfo).user))
+        return u"Адрес интернет-магазина не сохранен: в имени пользователя или в самом адресе есть управляющие "
+               u"символы, которые нельзя записать в файл профайлов."_s;
+    return {};
 }
 
 } // namespace crawl

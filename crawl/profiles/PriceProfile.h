@@ -107,6 +107,13 @@ ProfileFields editorFields(const pugi::xml_node &profile);
 // out (ProfileBook keeps them); the stamps and the keyring key stay as they were.
 void writeEditorFields(pugi::xml_node profile, const ProfileFields &fields);
 
+// Why the editor does not save the shop's address as typed (`url`), empty
+// when it does: every program's connection settings refuse it
+// (core::channel::addressRefusal), or what the profile store keeps of it, the
+// address and the site's login typed into it (the password goes to the
+// keyring), holds a character an XML 1.0 file cannot hold.
+QString shopAddressRefusal(const QString &url);
+
 // The profile as the parser would read what the editor shows: the editor's
 // test run parses the fields as they stand.
 PriceProfile profileFromFields(const ProfileFields &fields);

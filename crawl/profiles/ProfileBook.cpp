@@ -42,12 +42,13 @@ constexpr const char *kSiteLogin = "urllogin";
 constexpr const char *kAddressSecret = "urlinfo";
 constexpr const char *kProxySecret = "proxyinfo";
 
-// An address that reads more than one way is left as it is: taking it apart
-// could only move part of its password.
+// An address that the editor would not save is left as it is: one that reads
+// more than one way could only have part of its password moved, and a
+// password without a login would be kept where no load finds it.
 bool urlHoldsCredentials(const pugi::xml_node &profile)
 {
     const QString url = platform::Xml::attributeText(profile, "url");
-    return core::channel::holdsCredentials(url) && core::channel::addressSplitIsCertain(url);
+    return core::channel::holdsCredentials(url) && core::channel::addressRefusal(url).isEmpty();
 }
 
 bool proxyHoldsCredentials(const pugi::xml_node &profile)

@@ -426,8 +426,8 @@ void TFProfileEdit::BSaveClick()
         platform::Messages::error(this, u"Профайл с таким именем уже существует!"_s, kEditorCaption);
         return;
     }
-    if (!core::channel::addressSplitIsCertain(f.url)) {
-        platform::Messages::error(this, core::channel::uncertainAddressMessage(), kEditorCaption);
+    if (const QString refusal = crawl::shopAddressRefusal(f.url); !refusal.isEmpty()) {
+        platform::Messages::error(this, refusal, kEditorCaption);
         return;
     }
     pugi::xml_node profile = m_book->profile(m_index);

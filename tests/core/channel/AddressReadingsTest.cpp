@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 
 #include "core/channel/ConnectionSettings.h"
+#include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,97 @@ TEST(AddressReadings, AnUncertainAddressShowsNothingAnyReadingTakesForAPassword)
         EXPECT_FALSE(addressSplitIsCertain(c.typed));
         EXPECT_EQ(splitAddressCredentials(c.typed).address, c.firstReading);
         EXPECT_EQ(addressWithoutCredentials(c.typed), c.shown);
+    }
+}
+
+// Where a browser reads a host and a port in an address, a request goes there
+// with the user name and password a browser reads, or no store saves the
+// address; the table's readings are Python's urllib.parse's (WHATWG's agree).
+// An address whose password holds a "/" reads as no browser reads it ("u:AD"
+// and the port "AD"), which this program's rule takes apart instead.
+TEST(AddressReadings, AnAddressGoesWhereABrowserSendsItOrIsRefused)
+{
+    const QString uncertain = uncertainAddressMessage();
+    const QString portPastRange = u"Адрес интернет-магазина не сохранен: номер порта в нем больше 65535."_s;
+    const QString noLogin = u"Адрес интернет-магазина не сохранен: в нем указан пароль сайта без имени "
+                            u"пользователя.\nЗапишите имя пользователя перед \":\" или уберите пароль из адреса."_s;
+    const struct
+    {
+        QString typed;
+        QString refusal; // empty: saved, and the request goes as the rest says
+        QString host;
+        int port;
+        QString user;
+        QString password;
+    } cases[] = {
+        // A browser's host before the "@" that an older rule sent past it.
+        {u"http://@127.0.0.1:8351/x@127.0.0.2:8352/"_s, uncertain, {}, 0, {}, {}},
+        {u"http://shop.example:/x@evil.example/"_s, uncertain, {}, 0, {}, {}},
+        {u"http://shop.example:?x@evil.example/"_s, uncertain, {}, 0, {}, {}},
+        {u"http://shop.example:#x@evil.example/"_s, uncertain, {}, 0, {}, {}},
+        {u"http://shop.example:0/x@evil.example/"_s, uncertain, {}, 0, {}, {}},
+        {u"http://shop.example:84430/x@evil.example/"_s, uncertain, {}, 0, {}, {}},
+        {u"http://u:123/x@shop.example/"_s, uncertain, {}, 0, {}, {}},
+        // One reading, which no request can keep whole.
+        {u"https://admin:pw@shop.example:84430/"_s, portPastRange, {}, 0, {}, {}},
+        {u"http://shop.example:65536/"_s, portPastRange, {}, 0, {}, {}},
+        {u"http://:pw@shop.example/"_s, noLogin, {}, 0, {}, {}},
+        // Read as a browser reads them.
+        {u"http://@shop.example/"_s, {}, u"shop.example"_s, -1, {}, {}},
+        {u"http://:@shop.example/"_s, {}, u"shop.example"_s, -1, {}, {}},
+        {u"http://shop.example:/"_s, {}, u"shop.example"_s, -1, {}, {}},
+        {u"http://shop.example:0/"_s, {}, u"shop.example"_s, 0, {}, {}},
+        {u"https://admin:pw@shop.example:65535/"_s, {}, u"shop.example"_s, 65535, u"admin"_s, u"pw"_s},
+        {u"http://admin@[::1]:8351/"_s, {}, u"::1"_s, 8351, u"admin"_s, {}},
+        {u"http://me@mail.example:pw@shop.example/"_s, {}, u"shop.example"_s, -1, u"me@mail.example"_s, u"pw"_s},
+        // This program's own reading of a password with a "/".
+        {u"http://u:AD/DR@shop.example:8351/"_s, {}, u"shop.example"_s, 8351, u"u"_s, u"AD/DR"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(addressRefusal(c.typed), c.refusal);
+        const std::optional<QUrl> url = requestUrl(c.typed, u"/admin/a.php"_s);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_THROW(requireCertainAddress(c.typed), platform::Failure);
+            if (c.refusal == portPastRange) {
+                EXPECT_FALSE(url) << "an older file's address is not sent to another port";
+            }
+            continue;
+        }
+        EXPECT_NO_THROW(requireCertainAddress(c.typed));
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->host(), c.host);
+        EXPECT_EQ(url->port(), c.port);
+        EXPECT_EQ(url->userName(QUrl::FullyDecoded), c.user);
+        EXPECT_EQ(url->password(QUrl::FullyDecoded), c.password);
+    }
+}
+
+// A site's login read from a file (edited by hand) goes with the request
+// whole, to the host of the address beside it, whatever it holds; with its
+// password or without.
+TEST(AddressReadings, ALoginReadFromAFileGoesToTheShopsHostWhole)
+{
+    const QString stored = u"http://shop.example:8351/"_s;
+    for (const QString &login : {u"evil.example/"_s, u"a/b@evil.example"_s, u"evil.example?"_s,
+                                 u"evil.example#x"_s, u"u:p@evil.example"_s, u"@evil.example/x"_s,
+                                 u"me@mail.example"_s, u"a%40b"_s}) {
+        for (const std::optional<QString> &password :
+             {std::optional<QString>(), std::optional(QString()), std::optional(u"pw"_s)}) {
+            SCOPED_TRACE(login.toStdString() + " / " + password.value_or(u"(not at hand)"_s).toStdString());
+            const SiteAddress site = siteAddressOf(stored, login, password, {});
+            EXPECT_EQ(site.passwordUnread, !password);
+            EXPECT_TRUE(addressRefusal(site.url).isEmpty()) << site.url.toStdString();
+            EXPECT_EQ(addressWithoutCredentials(site.url), stored);
+            const std::optional<QUrl> url = requestUrl(site.url, u"/admin/a.php"_s);
+            ASSERT_TRUE(url);
+            EXPECT_EQ(url->host(), u"shop.example"_s);
+            EXPECT_EQ(url->port(), 8351);
+            EXPECT_EQ(url->path(), u"/admin/a.php"_s);
+            // An escape written in the file is the login's own.
+            EXPECT_EQ(url->userName(QUrl::FullyDecoded), QUrl::fromPercentEncoding(login.toUtf8()));
+            EXPECT_EQ(url->password(QUrl::FullyDecoded), password.value_or(QString()));
+        }
     }
 }
 

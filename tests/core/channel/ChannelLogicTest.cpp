@@ -346,10 +346,13 @@ TEST(ShopUrl, HttpIsPutInFrontOnlyWhenMissing)
         EXPECT_EQ(normalisedShopUrl(typed), saved) << typed.toStdString();
 }
 
-TEST(RequestUrl, JoinsWithoutNormalisingAndAcceptsOnlyHttp)
+// One "/" between the address and the script's path; nothing else in either
+// is changed.
+TEST(RequestUrl, JoinsWithOneSlashAndAcceptsOnlyHttp)
 {
-    EXPECT_EQ(requestUrl(u"http://shop.ru/"_s, u"/admin/a.php"_s)->toString(),
-              u"http://shop.ru//admin/a.php"_s);
+    EXPECT_EQ(requestUrl(u"http://shop.ru/"_s, u"/admin/a.php"_s)->toString(), u"http://shop.ru/admin/a.php"_s);
+    EXPECT_EQ(requestUrl(u"http://shop.ru/shop//"_s, u"/admin/a.php"_s)->toString(),
+              u"http://shop.ru/shop//admin/a.php"_s);
     EXPECT_EQ(requestUrl(u"https://shop.ru:8443"_s, u"/admin/a.php"_s)->toString(),
               u"https://shop.ru:8443/admin/a.php"_s);
     EXPECT_FALSE(requestUrl(u"file:///etc"_s, u"/admin/a.php"_s));

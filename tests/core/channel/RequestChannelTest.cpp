@@ -483,6 +483,44 @@ TEST_F(Channel, AProxyThatRefusesTheLoginIsNamedAsSuch)
     }
 }
 
+// The script's path follows the shop's address after one "/", whether the
+// address ends with one or not, direct and through a proxy alike.
+TEST_F(Channel, TheScriptFollowsTheAddressAfterOneSlashDirectAndThroughAProxy)
+{
+    testsupport::StandIn proxy;
+    ASSERT_TRUE(proxy.isRunning()) << proxy.startError().toStdString();
+    const struct
+    {
+        QString path; // after the host
+        QString target;
+    } cases[] = {
+        {QString(), u"/admin/test.php"_s},
+        {u"/"_s, u"/admin/test.php"_s},
+        {u"/shop"_s, u"/shop/admin/test.php"_s},
+        {u"/shop/"_s, u"/shop/admin/test.php"_s},
+    };
+    for (const bool viaProxy : {false, true}) {
+        testsupport::StandIn &server = viaProxy ? proxy : *s_standIn;
+        // Only the proxy reaches the host it is given.
+        const QString host = viaProxy ? u"http://storefront.invalid"_s : s_standIn->baseUrl();
+        connection.proxy = viaProxy ? u"127.0.0.1"_s : QString();
+        connection.port = viaProxy ? QString::number(proxy.port()) : QString();
+        channel->applyConnectionProxy();
+        for (const auto &c : cases) {
+            SCOPED_TRACE((viaProxy ? "through a proxy: " : "direct: ") + c.path.toStdString());
+            server.reset();
+            server.queue(ScriptedReply::raw("QUERY_EXECUTE"));
+            connection.url = host + c.path;
+            EXPECT_TRUE(send(u"PING"_s).ok());
+            ASSERT_EQ(server.requests().size(), 1);
+            EXPECT_EQ(server.requests()[0].target, QString((viaProxy ? host : QString()) + c.target));
+        }
+    }
+    connection.proxy.clear();
+    connection.port.clear();
+    channel->applyConnectionProxy();
+}
+
 // Where no keyring gives the proxy's password, the proxy in use waits for it:
 // the first request asks, the answer goes to the proxy at once, and the
 // requests after it ask nothing. Cancel sends nothing and says why.

@@ -73,7 +73,8 @@ inline std::vector<TypedCredentials> vendcrawlShopAddresses()
 
 // Shop addresses that read more than one way: an "@" that may end the user
 // name and password or belong to the password, to the path or the query; a
-// password of digits up to its "/" that reads as a port. No store saves one.
+// password of digits (or none) up to its "/" that reads as a port; an "@"
+// right after the scheme. No store saves one.
 // `address` and `userInfo` are how the splitter reads them all the same (an
 // address of an older file is sent so), `secret` the part of the password a
 // file would keep if one were saved.
@@ -93,6 +94,18 @@ inline const std::vector<TypedCredentials> &uncertainShopAddresses()
          QStringLiteral("https://user:pa/ss@w0rd@shop.example:8443/?mail=a@b"),
          QStringLiteral("https://shop.example:8443/?mail=a@b"), QStringLiteral("user:pa/ss@w0rd"),
          QStringLiteral("pa/ss@w0rd")},
+        // A browser goes to the host before the second "@" of these, which
+        // an older rule took for part of a password.
+        {"an empty user name and password, a second '@' after a path",
+         QStringLiteral("http://@evil.example:8351/x-3@shop.example/"),
+         QStringLiteral("http://evil.example:8351/x-3@shop.example/"), QString(), QStringLiteral("8351/x-3")},
+        {"an empty port before a '/', an '@' after it", QStringLiteral("http://evil.example:/x-4@shop.example/"),
+         QStringLiteral("http://evil.example:/x-4@shop.example/"), QString(), QStringLiteral("/x-4")},
+        {"port 0 before a '/', an '@' after it", QStringLiteral("http://evil.example:0/x-5@shop.example/"),
+         QStringLiteral("http://evil.example:0/x-5@shop.example/"), QString(), QStringLiteral("0/x-5")},
+        {"a port past 65535 before a '/', an '@' after it",
+         QStringLiteral("http://evil.example:84430/x-6@shop.example/"),
+         QStringLiteral("http://evil.example:84430/x-6@shop.example/"), QString(), QStringLiteral("84430/x-6")},
     };
     return cases;
 }

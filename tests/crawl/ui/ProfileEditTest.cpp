@@ -280,6 +280,57 @@ TEST_F(ProfileEditTest, AnAddressThatReadsMoreThanOneWayIsNotSaved)
     }
 }
 
+// The editor keeps to the connection dialogs' refusals, and refuses an
+// address whose login or address (what the store file keeps of it) holds a
+// character an XML 1.0 file cannot hold; the password, kept in the keyring,
+// may hold any. A refused address leaves the editor open and the file as it was.
+TEST_F(ProfileEditTest, AnAddressTheStoreCannotKeepWholeIsNotSaved)
+{
+    const QString xmlRefusal = u"Адрес интернет-магазина не сохранен: в имени пользователя или в самом адресе есть "
+                               u"управляющие символы, которые нельзя записать в файл профайлов."_s;
+    const struct
+    {
+        QString typed;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {u"http://ad\u0001min:pw@shop.example/"_s, xmlRefusal},
+        {u"http://admin\uFFFE@shop.example/"_s, xmlRefusal},
+        {u"http://shop.example/\u001B"_s, xmlRefusal},
+        {u"https://admin:pw@shop.example:84430/"_s,
+         u"Адрес интернет-магазина не сохранен: номер порта в нем больше 65535."_s},
+        {u"http://:pw@shop.example/"_s, u"Адрес интернет-магазина не сохранен: в нем указан пароль сайта без имени "
+                                        u"пользователя.\nЗапишите имя пользователя перед \":\" или уберите пароль "
+                                        u"из адреса."_s},
+        {u"http://admin:p\u0001w\uFFFE@shop.example/"_s, QString()},
+        {u"http://ad\tmin@shop.example/"_s, QString()},
+    };
+    writeStore(1);
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QByteArray before = testsupport::readFile(storePath);
+        responder().reset();
+        bool stayedOpen = false;
+        responder().onModal([&](QDialog *dialog) {
+            testsupport::child<QLineEdit>(dialog, "EUrl")->setText(c.typed);
+            click(dialog, "BSave");
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                click(dialog, "BCancel");
+        });
+        main->BEditClick();
+        EXPECT_EQ(stayedOpen, !c.refusal.isEmpty());
+        EXPECT_EQ(responder().messageTexts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        const QByteArray after = testsupport::readFile(storePath);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_TRUE(after == before) << "the store file is as it was";
+            continue;
+        }
+        EXPECT_TRUE(platform::Xml::holdsOnlyXmlCharacters(QString::fromUtf8(after))) << after.toStdString();
+        EXPECT_FALSE(after.contains("&#1;")) << after.toStdString();
+    }
+}
+
 TEST_F(ProfileEditTest, ChoosingAnotherXmlFileKeepsItAside)
 {
     writeStore();
