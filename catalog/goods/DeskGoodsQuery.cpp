@@ -1,6 +1,8 @@
 #include "catalog/goods/DeskGoodsQuery.h"
 
 #include "catalog/goods/GoodsQuery.h"
+#include "core/channel/ConnectionSettings.h"
+#include "core/htmltext/LinkAddresses.h"
 
 using namespace Qt::StringLiterals;
 using core::db::GridColumn;
@@ -46,6 +48,24 @@ QList<GridColumn> deskGoodsColumns()
     columns[2].lookup = goodsStatusCaptions(GoodsStatusWording::BulkChoice);
     columns[9].hint = u"Отображается на сайте"_s;
     return columns;
+}
+
+QString deskBlankPage()
+{
+    return u"about:blank"_s;
+}
+
+QString deskPreviewAddress(const QString &shopAddress, qint64 goodsId, bool shownOnSite, bool goodsPage)
+{
+    if (!shownOnSite)
+        return deskBlankPage();
+    using namespace core::htmltext;
+    const QString site = core::channel::normalisedShopUrl(shopAddress.trimmed());
+    const ShopPage page = goodsPage ? ShopPage::Goods : ShopPage::Description;
+    // The page joined to the address after its user info is taken apart, as
+    // a request's address is.
+    const std::optional<QUrl> url = core::channel::requestUrl(site, shopPageTail(site, page, goodsId, {}));
+    return url ? url->toString() : deskBlankPage();
 }
 
 } // namespace catalog

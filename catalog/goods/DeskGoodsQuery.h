@@ -21,4 +21,13 @@ QString deskGoodsInSectionSql();
 // Поставщик|Имя, "*" (shown on the site) and XML (hidden).
 QList<core::db::GridColumn> deskGoodsColumns();
 
+// The address the picker's preview shows for a goods item: nothing to show,
+// "about:blank", for one not shown on the site; else its page
+// ("goods.php?id=") or its description ("descr.php?id=") by id under the
+// shop's address, normalised as the connection saves it, with one "/" between
+// them; "about:blank" again when the address is no web address.
+QString deskPreviewAddress(const QString &shopAddress, qint64 goodsId, bool shownOnSite, bool goodsPage);
+// The address of nothing to show.
+QString deskBlankPage();
+
 } // namespace catalog

@@ -3,6 +3,7 @@
 #include "catalog/sections/SectionOptionLists.h"
 #include "catalog/sections/SectionPages.h"
 #include "catalog/sections/SectionStructure.h"
+#include "core/htmltext/LinkAddresses.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
@@ -308,6 +309,18 @@ int standardLinkIndex(const QString &link)
             return int(i);
     }
     return -1;
+}
+
+QString pickedGoodsLink(qint64 goodsId)
+{
+    using namespace core::htmltext;
+    return shopPageAddress(linkPrefix(false, {}), ShopPage::Goods, goodsId, {});
+}
+
+QString pickedSectionLink(qint64 topicId)
+{
+    using namespace core::htmltext;
+    return shopPageAddress(linkPrefix(false, {}), ShopPage::Section, topicId, {});
 }
 
 QString sectionIconCode(qint64 topicId)

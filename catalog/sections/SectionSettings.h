@@ -136,6 +136,12 @@ int standardLinkIndex(const QString &link);
 // The entry of the Excel price list, whose choice is followed by an information.
 inline constexpr int PriceListLinkIndex = 7;
 QString priceListLinkInformation();
+// The link the picker buttons write for a goods or a section chosen: its
+// storefront page by id, relative to the site ("./goods.php?id=12",
+// "./dir.php?id=7"). By id, not by the pseudo-name, so the link still holds
+// after the pseudo-name is changed.
+QString pickedGoodsLink(qint64 goodsId);
+QString pickedSectionLink(qint64 topicId);
 
 // The section picture: "topic" + id, the code of its `icons` row and, with
 // ".jpg", its file in the shop's "Files" folder.

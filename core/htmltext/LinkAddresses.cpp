@@ -6,18 +6,25 @@ namespace core::htmltext {
 
 QString shopPageName(ShopPage page, qint64 id, const QString &seoPsu)
 {
+    if (page == ShopPage::Description)
+        return QStringLiteral("descr.php?id=") + QString::number(id);
     const QString kind = page == ShopPage::Section ? QStringLiteral("dir") : QStringLiteral("goods");
     if (!seoPsu.isEmpty())
         return kind + u'_' + seoPsu + QStringLiteral(".htm");
     return kind + QStringLiteral(".php?id=") + QString::number(id);
 }
 
-QString shopPageAddress(const QString &shopAddress, ShopPage page, qint64 id, const QString &seoPsu)
+QString shopPageTail(const QString &shopAddress, ShopPage page, qint64 id, const QString &seoPsu)
 {
     const QString name = shopPageName(page, id, seoPsu);
     if (shopAddress.endsWith(u'/'))
-        return shopAddress + name;
-    return shopAddress + u'/' + name;
+        return name;
+    return u'/' + name;
+}
+
+QString shopPageAddress(const QString &shopAddress, ShopPage page, qint64 id, const QString &seoPsu)
+{
+    return shopAddress + shopPageTail(shopAddress, page, id, seoPsu);
 }
 
 QString linkPrefix(bool absoluteLinks, const QString &shopAddress)
@@ -61,7 +68,7 @@ QString goodsLink(const GoodsLinkRow &row, const QString &prefix)
 QString goodsDescriptionLink(const GoodsLinkRow &row, bool absoluteLinks, const QString &shopAddress)
 {
     if (absoluteLinks)
-        return shopAddress + QStringLiteral("/descr.php?id=") + QString::number(row.id);
+        return shopAddress + u'/' + shopPageName(ShopPage::Description, row.id, {});
     return QStringLiteral("javascript: ShowApendix(") + QString::number(row.id) + QStringLiteral(", ") +
            row.xpos + QStringLiteral(", ") + row.ypos + QStringLiteral(", ") + row.w + QStringLiteral(", ") +
            row.h + u')';

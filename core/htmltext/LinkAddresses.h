@@ -10,15 +10,22 @@
 
 namespace core::htmltext {
 
-// The storefront's own pages of a section and of a goods. The site names a
-// page by its pseudo-name when it has one, "dir_" / "goods_" + seo_psu +
-// ".htm", else by its id, "dir.php?id=" / "goods.php?id=" + id: every link,
-// address and export that points at such a page is made by these two.
-enum class ShopPage { Section, Goods };
+// The storefront's own pages of a section, of a goods and of a goods'
+// description window. The site names a section or goods page by its
+// pseudo-name when it has one, "dir_" / "goods_" + seo_psu + ".htm", else by
+// its id, "dir.php?id=" / "goods.php?id=" + id; the description window only by
+// its id, "descr.php?id=" + id. Every link, address and export that points at
+// such a page is made by these functions; one that should not follow a later
+// change of the pseudo-name passes an empty one.
+enum class ShopPage { Section, Goods, Description };
 QString shopPageName(ShopPage page, qint64 id, const QString &seoPsu);
 // The page under the shop's address, with "/" between them unless the address
 // ends with one (an empty address gives "/" + the page's name).
 QString shopPageAddress(const QString &shopAddress, ShopPage page, qint64 id, const QString &seoPsu);
+// What shopPageAddress puts after the address: the page's name, "/" before it
+// unless the address ends with one. For a caller that joins the two itself
+// (a request address, whose user info is taken apart first).
+QString shopPageTail(const QString &shopAddress, ShopPage page, qint64 id, const QString &seoPsu);
 
 // The beginning of a link: "." normally; the shop's web address exactly as typed
 // in the connection parameters when links must work outside the site.

@@ -1,6 +1,7 @@
 #include "publishing/pricelist/PriceListTexts.h"
 
 #include "core/base/ProgramIni.h"
+#include "core/htmltext/LinkAddresses.h"
 #include "core/sql/Sql.h"
 
 #include <QLocale>
@@ -61,14 +62,10 @@ core::Money toBaseCurrency(core::Money amount, core::Money rate, bool division)
     return amount * rate;
 }
 
-QString shopAddress(const QString &baseUrl)
+QString goodsPageLink(const QString &baseUrl, qint64 goodsId)
 {
-    return baseUrl.endsWith(u'/') ? baseUrl.chopped(1) : baseUrl;
-}
-
-QString goodsLink(const QString &shopAddress, qint64 goodsId)
-{
-    return shopAddress + u"/goods.php?id="_s + QString::number(goodsId);
+    // By id: the price list reads no pseudo-names.
+    return core::htmltext::shopPageAddress(baseUrl, core::htmltext::ShopPage::Goods, goodsId, {});
 }
 
 QString specText(bool saleShown, bool isNew, bool isHit)

@@ -42,10 +42,10 @@ QString statusText(int status);
 // multiplied; four decimals, halves to even.
 core::Money toBaseCurrency(core::Money amount, core::Money rate, bool division);
 
-// The shop's address without one trailing "/", and a goods page under it:
-// "https://shop.example/goods.php?id=7", "/goods.php?id=7" for an empty address.
-QString shopAddress(const QString &baseUrl);
-QString goodsLink(const QString &shopAddress, qint64 goodsId);
+// The link of a goods row: its storefront page by id under the shop's address
+// (`attr_base_url`), "https://shop.example/goods.php?id=7" whether the address
+// ends with "/" or not, "/goods.php?id=7" for an empty one.
+QString goodsPageLink(const QString &baseUrl, qint64 goodsId);
 
 // "Со скидкой" when the sale price counts, else "Новинка" for a new goods, else
 // "Хит продаж" for a best-seller, else empty.

@@ -195,7 +195,7 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
 {
     const QSqlDatabase &db = job.db;
     const QHash<QString, QString> parameters = reportParameters(db, job.now);
-    const QString address = shopAddress(core::readShopValue(db, u"attr_base_url"_s));
+    const QString address = core::readShopValue(db, u"attr_base_url"_s);
 
     // The section paths, "id=path" lines.
     QHash<qint64, QString> paths;
@@ -331,7 +331,7 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
             setWidths();
             writeCaptions();
         }
-        setText(FId, goodsLink(address, id));
+        setText(FId, goodsPageLink(address, id));
         setText(FCode, query.value(FCode).toString());
         setText(FName, query.value(FName).toString());
         setText(FDescr, query.value(FDescr).toString());

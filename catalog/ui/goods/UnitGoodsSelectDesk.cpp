@@ -4,7 +4,7 @@
 
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 
-#include "core/channel/ConnectionSettings.h"
+#include "catalog/goods/DeskGoodsQuery.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/GridLayout.h"
 #include "platform/ui/PagePreview.h"
@@ -22,19 +22,7 @@ namespace catalog {
 namespace {
 
 const QString kDeskWindow = u"TFGoodsSelect"_s;
-const QString kBlankPage = u"about:blank"_s;
 constexpr int kDefaultPaneHeight = 260;
-
-// The storefront page of one goods item: the shop's address, normalised as the
-// connection saves it, followed by the script; "about:blank" when the address
-// is not a web address.
-QString deskPageAddress(const QString &shopAddress, qint64 goodsId, bool goodsPage)
-{
-    const QString script = (goodsPage ? u"/goods.php?id="_s : u"/descr.php?id="_s) + QString::number(goodsId);
-    const std::optional<QUrl> url =
-        core::channel::requestUrl(core::channel::normalisedShopUrl(shopAddress.trimmed()), script);
-    return url ? url->toString() : kBlankPage;
-}
 
 } // namespace
 
@@ -106,12 +94,12 @@ void TFGoodsSelect::deskGoodsState(int row)
 {
     // No section or no row: the pane keeps what it shows until a row is focused.
     if (row < 0) {
-        m_previewUrl = kBlankPage;
+        m_previewUrl = catalog::deskBlankPage();
         return;
     }
     const bool shownOnSite = m_goods->value(row, u"active"_s).toInt() != 0;
     m_previewUrl =
-        shownOnSite ? deskPageAddress(m_previewSite, m_focusedGoodsId, CBGoodsPage->isChecked()) : kBlankPage;
+        catalog::deskPreviewAddress(m_previewSite, m_focusedGoodsId, shownOnSite, CBGoodsPage->isChecked());
     // A running timer is not restarted: moving through the grid, the preview
     // follows at most once per interval, with the latest row.
     TimerView->start();

@@ -635,13 +635,13 @@ void TSConf::AGetGoodsLinkExecute()
 {
     const GoodsPick pick = selectGoods(m_kept, m_area.shop());
     if (pick.accepted && pick.focusedGoodsId != 0)
-        ELink->setText(u"./goods.php?id="_s + QString::number(pick.focusedGoodsId));
+        ELink->setText(catalog::pickedGoodsLink(pick.focusedGoodsId));
 }
 
 void TSConf::AGetTopicLinkExecute()
 {
     if (const auto section = core::TFTopicSelect::kept(m_kept)->choose(m_area.database()))
-        ELink->setText(u"./dir.php?id="_s + QString::number(section->id));
+        ELink->setText(catalog::pickedSectionLink(section->id));
 }
 
 // --- the picture ----------------------------------------------------------------------

@@ -232,4 +232,13 @@ TEST(SectionSettingsRulesTest, StandardLinkMatchesExactly)
               u"Прайс-лист магазина в Excel"_s);
 }
 
+// A picked goods or section is linked by its id, relative to the site, and is
+// no standard page (the list leaves the individual link chosen).
+TEST(SectionSettingsRulesTest, PickedPagesAreLinkedByTheirIds)
+{
+    EXPECT_EQ(catalog::pickedGoodsLink(12), u"./goods.php?id=12"_s);
+    EXPECT_EQ(catalog::pickedSectionLink(7), u"./dir.php?id=7"_s);
+    EXPECT_EQ(catalog::standardLinkIndex(catalog::pickedSectionLink(1)), -1);
+}
+
 } // namespace

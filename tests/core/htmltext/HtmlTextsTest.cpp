@@ -65,6 +65,38 @@ TEST(HtmlTexts, LinkAddressForms)
         EXPECT_EQ(c.address, c.expected);
 }
 
+// Each page under an address with and without its closing "/": one "/"
+// between them, and what follows the address is the same text a caller that
+// joins the two itself gets.
+TEST(HtmlTexts, ShopPagesTakeOneSlashAfterTheAddress)
+{
+    struct Case
+    {
+        QString shop;
+        ShopPage page;
+        QString seo;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"http://shop.example"_s, ShopPage::Goods, {}, u"http://shop.example/goods.php?id=7"_s},
+        {u"http://shop.example/"_s, ShopPage::Goods, {}, u"http://shop.example/goods.php?id=7"_s},
+        {u"http://shop.example/"_s, ShopPage::Goods, u"kettle"_s, u"http://shop.example/goods_kettle.htm"_s},
+        {u"http://shop.example/shop/"_s, ShopPage::Section, {}, u"http://shop.example/shop/dir.php?id=7"_s},
+        {u"http://shop.example/shop"_s, ShopPage::Section, u"teapots"_s,
+         u"http://shop.example/shop/dir_teapots.htm"_s},
+        // The description window has no pseudo-name.
+        {u"http://shop.example/"_s, ShopPage::Description, u"kettle"_s,
+         u"http://shop.example/descr.php?id=7"_s},
+        {u"http://shop.example"_s, ShopPage::Description, {}, u"http://shop.example/descr.php?id=7"_s},
+        {QString(), ShopPage::Goods, {}, u"/goods.php?id=7"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        EXPECT_EQ(shopPageAddress(c.shop, c.page, 7, c.seo), c.expected);
+        EXPECT_EQ(c.shop + shopPageTail(c.shop, c.page, 7, c.seo), c.expected);
+    }
+}
+
 TEST(HtmlTexts, StyleSpanDropsTheDotAndEscapesTheClass)
 {
     EXPECT_EQ(styleSpan(u".title"_s, u"<b>x</b>"_s), u"<span class=\"title\"><b>x</b></span>"_s);

@@ -216,6 +216,8 @@ TEST_F(DeskPickerTest, PreviewAddressFollowsShownOnSiteAndPageChoice)
         {1, false, {}, u"about:blank"_s, {}},
         // The address as typed without a scheme is normalised as the connection does.
         {2, true, hostPort, page("/goods.php?id=", 103), u"Goods page 103"_s},
+        // An address that ends with "/" gets no second one before the page.
+        {0, true, site + u'/', page("/goods.php?id=", 101), u"Goods page 101"_s},
         // Anything but a web address shows a blank page.
         {2, true, u"javascript:alert('http')"_s, u"about:blank"_s, {}},
     };
