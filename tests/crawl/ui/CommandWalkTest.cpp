@@ -34,6 +34,18 @@ protected:
     testsupport::OpenedOnDesktop desktop;
 };
 
+// The walk ran each of the window's known commands: a walk that found no
+// command, or lost some, does not pass as one that ran them all.
+void expectWalked(const QList<testsupport::WalkStep> &steps, const QStringList &names)
+{
+    QStringList walked;
+    for (const testsupport::WalkStep &step : steps)
+        walked.append(step.command);
+    for (const QString &name : names)
+        EXPECT_TRUE(walked.contains(name))
+            << name.toStdString() << " is not among " << walked.join(u' ').toStdString();
+}
+
 // A store never is without a profile: an empty one gets the default
 // profile, which has no address and no files yet.
 TEST_F(CommandWalkTest, TheMainWindowOverADefaultProfileAndOverAReadyOne)
@@ -91,6 +103,8 @@ TEST_F(CommandWalkTest, TheProfileEditorOverEmptyGridsAndOverOneRow)
         const QList<testsupport::WalkStep> steps =
             testsupport::walkCommands(*editor, where, testsupport::windowCommands(*editor, {}), open);
         SCOPED_TRACE(testsupport::describe(steps));
+        expectWalked(steps,
+                     {u"BUpdateFile"_s, u"BUpdateCurrency"_s, u"BTesting"_s, u"BSave"_s, u"BCancel"_s});
         testsupport::expectEveryFailureShown(steps);
         editor->hide();
     }
@@ -113,6 +127,16 @@ TEST_F(CommandWalkTest, TheRequestLogWithoutALineAndWithOneRequest)
         const QList<testsupport::WalkStep> steps =
             testsupport::walkCommands(log, where, testsupport::windowCommands(log, {}), shown);
         SCOPED_TRACE(testsupport::describe(steps));
+        expectWalked(steps, {u"TBRD"_s, u"TBTD"_s});
+        // Each indicator says what it shows, whatever the log holds.
+        for (const testsupport::WalkStep &step : steps) {
+            if (step.command == u"TBRD"_s) {
+                EXPECT_TRUE(step.shown.join(u'\n').contains(u"Индикатор приема данных сервером"_s));
+            }
+            if (step.command == u"TBTD"_s) {
+                EXPECT_TRUE(step.shown.join(u'\n').contains(u"Индикатор передачи данных серверу"_s));
+            }
+        }
         testsupport::expectEveryFailureShown(steps);
     }
 }
