@@ -146,15 +146,12 @@ void TSGoods::loadSection(qint64 topicId)
         m_fastInfoShop = shop().folder;
         PGoodsInfo->readSetting();
     }
-    // The address and the section's own name are read once per load, not per row.
-    m_shopAddress.clear();
+    // The section's own name is read once per load, not per row; the shop's
+    // address each time an address is shown, as the user may change it at
+    // any time (currentShopAddress).
     m_sectionSeo.clear();
-    if (topicId > 0) {
-        platform::guarded(owner(), [&] {
-            m_shopAddress = m_host.shopAddress ? m_host.shopAddress() : QString();
-            m_sectionSeo = catalog::sectionSeoPsu(shop().database, topicId);
-        });
-    }
+    if (topicId > 0)
+        platform::guarded(owner(), [&] { m_sectionSeo = catalog::sectionSeoPsu(shop().database, topicId); });
     QueryGoodsExecute();
 }
 
@@ -213,7 +210,7 @@ void TSGoods::GoodsButtonsExecute()
     for (const QString &action : kSectionActions)
         setActionEnabled(action, action != u"EditGoods"_s);
     setActionEnabled(u"PasteGoods"_s, goodsBuffer().count() > 0);
-    PGoodsInfo->setSectionAddress(catalog::sectionAddress(m_shopAddress, SelectedTopicId, m_sectionSeo));
+    showSectionAddress();
 
     const core::db::SqlGridModel *goods = DBGoods->rows();
     const int row = DBGoods->currentRow();
@@ -238,9 +235,7 @@ void TSGoods::AFastGoodsPreviewExecute()
     if (DBGoods->isSelecting() || (m_host.isOpenPage && !m_host.isOpenPage()))
         return;
     ++m_previewRuns;
-    const int row = DBGoods->currentRow();
-    const QString seo = row >= 0 ? DBGoods->rows()->value(row, u"seo_psu"_s).toString() : QString();
-    PGoodsInfo->setGoodsAddress(catalog::goodsAddress(m_shopAddress, SelectedGoodsId, seo));
+    showGoodsAddress();
     if (SelectedGoodsId <= 0)
         return;
     if (!PGoodsInfo->detailsShown()) {
@@ -248,6 +243,37 @@ void TSGoods::AFastGoodsPreviewExecute()
         return;
     }
     PGoodsInfo->showGoods(owner(), shop(), SelectedGoodsId);
+}
+
+QString TSGoods::currentShopAddress() const
+{
+    return m_host.shopAddress ? m_host.shopAddress() : QString();
+}
+
+void TSGoods::showSectionAddress()
+{
+    PGoodsInfo->setSectionAddress(
+        catalog::sectionAddress(currentShopAddress(), SelectedTopicId, m_sectionSeo));
+}
+
+void TSGoods::showGoodsAddress()
+{
+    const int row = DBGoods->currentRow();
+    const QString seo = row >= 0 ? DBGoods->rows()->value(row, u"seo_psu"_s).toString() : QString();
+    PGoodsInfo->setGoodsAddress(catalog::goodsAddress(currentShopAddress(), SelectedGoodsId, seo));
+}
+
+bool TSGoods::event(QEvent *event)
+{
+    // The address may have changed while a modal window was over the page
+    // (the connection parameters): once the page can be used again, the
+    // addresses shown are made again, as they are for each row.
+    if (event->type() == QEvent::WindowUnblocked && actionSection() > 0) {
+        showSectionAddress();
+        if (SelectedGoodsId > 0)
+            showGoodsAddress();
+    }
+    return catalog::SectionPageWidget::event(event);
 }
 
 void TSGoods::showDescription()

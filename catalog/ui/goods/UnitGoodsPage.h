@@ -56,7 +56,8 @@ public:
         // Selects the section's node in the section tree (whose change loads
         // this page); false when the tree has no such node.
         std::function<bool(qint64 topicId)> selectSection;
-        // The storefront address from the connection parameters.
+        // The storefront address from the connection parameters as they are
+        // now: asked each time an address is shown.
         std::function<QString()> shopAddress;
         // True while this page is the open section page (the quick
         // information is read and the goods actions run only then); unset
@@ -149,6 +150,7 @@ public:
     TFSortType *sortTypeWindow() { return m_operations->sortTypeWindow(); }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -173,6 +175,12 @@ private:
     bool gridKey(QKeyEvent *event);
     // After a reload: no selection but `row`, which becomes current.
     void selectOnly(int row);
+    // The storefront address as the connection parameters hold it now, and
+    // the section's and the focused goods' pages under it in the quick
+    // information.
+    QString currentShopAddress() const;
+    void showSectionAddress();
+    void showGoodsAddress();
     // A click on the picture: the goods' description page.
     void showDescription();
     // A double click on a quick information list: the goods card on its page.
@@ -188,7 +196,6 @@ private:
     QAction *m_addKey = nullptr;
     QAction *m_removeKey = nullptr;
     QAction *m_editKey = nullptr;
-    QString m_shopAddress;
     QString m_sectionSeo;
     QString m_fastInfoShop; // the shop whose start read the quick information's setting
     int m_previewRuns = 0;

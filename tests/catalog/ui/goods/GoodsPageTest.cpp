@@ -9,6 +9,8 @@
 #include "catalog/ui/goods/UnitGoodsPage.h"
 #include "catalog/ui/goods/UnitSortType.h"
 #include "core/base/ProgramIni.h"
+#include "core/channel/ConnectionSettings.h"
+#include "core/channel/ui/UnitConnectParam.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/KeptWindow.h"
@@ -76,7 +78,6 @@ protected:
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 4 WHERE key_name = 'topic_store_pos'"_s));
 
         page = std::make_unique<catalog::TSGoods>(kept, core::ListWindowHost{});
-        catalog::TSGoods::Host host;
         host.shop = [this] { return core::OpenShop{.folder = shop, .database = db}; };
         host.showStatus = [this](int panel, const QString &text) { panels[panel] = text; };
         host.shopAddress = [this] { return shopAddress; };
@@ -119,6 +120,7 @@ protected:
 
     QString shop;
     QSqlDatabase db;
+    catalog::TSGoods::Host host;
     QString shopAddress = u"http://shop.example"_s;
     QMap<int, QString> panels;
     bool goodsPageOpen = true; // false: the tree shows a text or link section
@@ -267,6 +269,36 @@ TEST_F(GoodsPageTest, AddressesOfSectionAndGoods)
         EXPECT_EQ(child<QLineEdit>(page.get(), "LETopicURL")->text(), c.section);
         EXPECT_EQ(child<QLineEdit>(page.get(), "LEGoodsURL")->text(), c.goods);
     }
+}
+
+// The connection parameters, a modal window over the page, change the shop's
+// address while the page shows a section: the goods shown gets the new
+// address as soon as the window closes, and so does the next goods chosen.
+TEST_F(GoodsPageTest, AChangedShopAddressShowsOnTheCurrentGoodsAndTheNext)
+{
+    host.shopAddress = [this] { return core::channel::ShopConnectionStore::shopAddress(shop); };
+    page->setHost(host);
+    core::TFConnectParam connection(page.get());
+    connection.setShop({.id = 1, .folder = shop, .database = db});
+    connection.setSettings({u"http://shop.example"_s, {}, {}, {}, {}, {}, {}});
+    connection.BSaveClick();
+    page->loadSection(1);
+    grid()->selection()->setCurrentRow(0);
+    auto *sectionAddress = child<QLineEdit>(page.get(), "LETopicURL");
+    auto *goodsAddress = child<QLineEdit>(page.get(), "LEGoodsURL");
+    ASSERT_EQ(goodsAddress->text(), u"http://shop.example/goods.php?id=11"_s);
+
+    connection.setWindowModality(Qt::ApplicationModal);
+    connection.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&connection));
+    child<QLineEdit>(&connection, "EURL")->setText(u"https://moved.example/shop/"_s);
+    child<QPushButton>(&connection, "BSave")->click();
+    ASSERT_FALSE(connection.isVisible());
+    EXPECT_EQ(sectionAddress->text(), u"https://moved.example/shop/dir.php?id=1"_s);
+    EXPECT_EQ(goodsAddress->text(), u"https://moved.example/shop/goods.php?id=11"_s);
+
+    grid()->selection()->setCurrentRow(1);
+    EXPECT_EQ(goodsAddress->text(), u"https://moved.example/shop/goods_tea-pot.htm"_s);
 }
 
 TEST_F(GoodsPageTest, AnAddressWithoutABrowserIsSaidWithTheAddressToCopy)
