@@ -9,12 +9,15 @@
 //     stand-in (started with --no-record): the whole under 5 s, and the last
 //     1,000 rows at most 1.5x the first 1,000 (a flat cost per row).
 //     The flatness is one figure of one kind: the window's processor time
-//     (this process's, which the machine's other jobs do not inflate) for
-//     1,000 rows, the median of five polls at the day's start and five at its
-//     end, over several days each begun afresh by "Очистить"; the figure is
-//     the median of the days' ratios. A poll of the day before opens each
-//     day, untimed, so the first polls do not carry what only a first poll
-//     costs (the connection, the first tree rows).
+//     (this process's: the machine's other jobs add none of theirs, though
+//     they slow ours through the caches and clock they share) for 1,000
+//     rows. Each of a day's last five polls is paired with a poll of the
+//     first 1,000 rows of a day run just before or after it by a second
+//     window (its log emptied by "Очистить"), so that both of a pair meet the
+//     machine as it is at that moment; over five days each begun afresh, the
+//     figure is the median of the 25 pairs' ratios. A poll of the day before
+//     opens each day, untimed, so the first polls do not carry what only a
+//     first poll costs (the connection, the first tree rows).
 //
 // Every line with a target ends in OK or MISS; a miss makes the exit status 1.
 //
@@ -33,6 +36,7 @@
 #include "platform/ui/TrayService.h"
 #include "tests/storefront/client/StandIn.h"
 #include "watch/StatCache.h"
+#include "watch/WatchSettings.h"
 #include "watch/log/VisitorLog.h"
 #include "watch/stats/StatKinds.h"
 #include "watch/ui/LogPage.h"
@@ -209,57 +213,85 @@ QByteArray visitRows(int from, int count, const QByteArray &date = "05.03.2024",
     return rows;
 }
 
-// One day's figures: processor seconds of 1,000 rows at the start and at the
-// end (medians of five), the whole day's wall and processor seconds.
-struct Day
-{
-    double first = 0, last = 0, wall = 0, cpu = 0;
-    int shown = 0;
-};
+// The flatness is judged on pairs of polls of 1,000 rows run one right after
+// the other: one into a young log (the first 1,000 visits of a day, the log
+// emptied and a poll of the day before shown first, untimed) and one of the
+// last 1,000s of a day of 20,000 visits. Whatever slows the machine for a
+// while (other jobs sharing its caches, its clock speed) weighs on both of a
+// pair alike, where a day's first polls and its last lie a second or more
+// apart; each pair gives a ratio, and the figure is the median of all of them.
 constexpr int kDays = 5;
 constexpr int kPollsEachEnd = 5;
+constexpr size_t kPairs = size_t(kDays * kPollsEachEnd);
+
+struct Pair
+{
+    double young = 0, old = 0;
+};
+
+// One day's figures: the whole day's wall and processor seconds (the young
+// polls beside it not counted) and its pairs.
+struct Day
+{
+    double wall = 0, cpu = 0;
+    int shown = 0;
+    std::array<Pair, kPollsEachEnd> pairs{};
+};
 
 // Runs one day through `show(from, count, date, dateId)`, which shows that many
-// rows and returns its cost.
-template <class Show> Day runDay(Show &&show)
+// rows and returns its cost; beside each of the day's last polls of 1,000
+// (just before it or just after, in turn), `young()` gives the processor
+// seconds of the first 1,000 rows of a fresh day in a log of its own.
+template <class Show, class Young> Day runDay(Show &&show, Young &&young)
 {
     show(0, 1000, "04.03.2024", "4"); // the day before: a first poll's own costs
     Day day;
-    const auto polls = [&](int from) {
-        std::array<double, kPollsEachEnd> cpu{};
-        for (int i = 0; i < kPollsEachEnd; ++i) {
-            const bench::Cost cost = show(from + i * 1000, 1000, "05.03.2024", "5");
-            cpu[size_t(i)] = cost.cpu;
-            day.wall += cost.wall;
-            day.cpu += cost.cpu;
-        }
-        return median(cpu);
+    const auto add = [&](const bench::Cost &cost) {
+        day.wall += cost.wall;
+        day.cpu += cost.cpu;
     };
-    day.first = polls(0);
+    for (int i = 0; i < kPollsEachEnd; ++i)
+        add(show(i * 1000, 1000, "05.03.2024", "5"));
     const int middle = 20000 - 2 * kPollsEachEnd * 1000;
-    const bench::Cost between = show(kPollsEachEnd * 1000, middle, "05.03.2024", "5");
-    day.wall += between.wall;
-    day.cpu += between.cpu;
-    day.last = polls(kPollsEachEnd * 1000 + middle);
+    add(show(kPollsEachEnd * 1000, middle, "05.03.2024", "5"));
+    for (int i = 0; i < kPollsEachEnd; ++i) {
+        // Each goes first in every other pair: neither always finds the
+        // processor's caches holding the other's data.
+        Pair &pair = day.pairs[size_t(i)];
+        if (i % 2 == 0)
+            pair.young = young();
+        const bench::Cost cost = show(kPollsEachEnd * 1000 + middle + i * 1000, 1000, "05.03.2024", "5");
+        pair.old = cost.cpu;
+        add(cost);
+        if (i % 2 == 1)
+            pair.young = young();
+    }
     return day;
 }
 
-// The median day by each figure.
+// The median day by wall and by processor time, and the median of all pairs.
 struct Days
 {
     double ratio = 0, wall = 0, cpu = 0;
-    std::array<double, kDays> ratios{};
+    std::array<double, kDays> dayRatios{}; // the median pair of each day
 };
 Days summarise(const std::array<Day, kDays> &days)
 {
     Days d;
     std::array<double, kDays> wall{}, cpu{};
+    std::array<double, kPairs> all{};
     for (size_t i = 0; i < kDays; ++i) {
-        d.ratios[i] = days[i].last / std::max(days[i].first, 1e-6);
+        std::array<double, kPollsEachEnd> ratios{};
+        for (size_t j = 0; j < kPollsEachEnd; ++j) {
+            const Pair &pair = days[i].pairs[j];
+            ratios[j] = pair.old / std::max(pair.young, 1e-6);
+            all[i * kPollsEachEnd + j] = ratios[j];
+        }
+        d.dayRatios[i] = median(ratios);
         wall[i] = days[i].wall;
         cpu[i] = days[i].cpu;
     }
-    d.ratio = median(d.ratios);
+    d.ratio = median(all);
     d.wall = median(wall);
     d.cpu = median(cpu);
     return d;
@@ -268,7 +300,7 @@ Days summarise(const std::array<Day, kDays> &days)
 std::string ratiosText(const Days &days)
 {
     std::string text;
-    for (const double ratio : days.ratios)
+    for (const double ratio : days.dayRatios)
         text += (text.empty() ? "" : " ") + QByteArray::number(ratio, 'f', 2).toStdString();
     return text;
 }
@@ -276,49 +308,114 @@ std::string ratiosText(const Days &days)
 // The floor under the log's flatness: the same rows' lines written into a bare
 // text edit with the log's settings (read-only, no undo, lines wrapped, one
 // edit per 100 rows, each line a block of its visitor's colour), over days
-// measured as the window's are. Each line costs a few look-ups in the
-// document's block and fragment trees, which grow with the day and leave the
-// processor's caches.
+// measured as the window's are, the young log a second bare edit. Each line
+// costs a few look-ups in the document's block and fragment trees, which grow
+// with the day and leave the processor's caches.
+class BareLog
+{
+public:
+    BareLog()
+    {
+        m_edit.setReadOnly(true);
+        m_edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        m_edit.setUndoRedoEnabled(false);
+    }
+    void clear()
+    {
+        m_edit.clear();
+        m_book.reset();
+    }
+    bench::Cost show(int from, int count, const QByteArray &date, const QByteArray &dateId)
+    {
+        const watch::LogReply reply = watch::parseLogReply(
+            "<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count, date, dateId) + "</VISITS></R>");
+        const watch::LogFlags flags{false, true, true, true};
+        return bench::measure([&] {
+            QTextCursor cursor;
+            for (size_t i = 0; i < reply.rows.size(); ++i) {
+                if (i % 100 == 0) {
+                    if (!cursor.isNull())
+                        cursor.endEditBlock();
+                    cursor = QTextCursor(m_edit.document());
+                    cursor.beginEditBlock();
+                    cursor.movePosition(QTextCursor::End);
+                }
+                const watch::RowEffect effect = m_book.show(reply.rows[i], flags);
+                for (const watch::LogLine &line : effect.lines) {
+                    const watch::LogColour colour = watch::visitorColour(line.number);
+                    QTextCharFormat format;
+                    format.setForeground(QColor(colour.red, colour.green, colour.blue));
+                    cursor.insertText(m_edit.document()->isEmpty() ? line.text
+                                                                   : QChar(QChar::ParagraphSeparator) + line.text,
+                                      format);
+                }
+            }
+            cursor.endEditBlock();
+        });
+    }
+
+private:
+    QPlainTextEdit m_edit;
+    watch::VisitorBook m_book;
+};
+
 Days documentAlone()
 {
+    BareLog young;
     std::array<Day, kDays> days;
     for (Day &day : days) {
-        QPlainTextEdit edit;
-        edit.setReadOnly(true);
-        edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        edit.setUndoRedoEnabled(false);
-        watch::VisitorBook book;
-        const watch::LogFlags flags{false, true, true, true};
-        day = runDay([&](int from, int count, const QByteArray &date, const QByteArray &dateId) {
-            const watch::LogReply reply = watch::parseLogReply(
-                "<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count, date, dateId) + "</VISITS></R>");
-            return bench::measure([&] {
-                QTextCursor cursor;
-                for (size_t i = 0; i < reply.rows.size(); ++i) {
-                    if (i % 100 == 0) {
-                        if (!cursor.isNull())
-                            cursor.endEditBlock();
-                        cursor = QTextCursor(edit.document());
-                        cursor.beginEditBlock();
-                        cursor.movePosition(QTextCursor::End);
-                    }
-                    const watch::RowEffect effect = book.show(reply.rows[i], flags);
-                    for (const watch::LogLine &line : effect.lines) {
-                        const watch::LogColour colour = watch::visitorColour(line.number);
-                        QTextCharFormat format;
-                        format.setForeground(QColor(colour.red, colour.green, colour.blue));
-                        cursor.insertText(edit.document()->isEmpty()
-                                              ? line.text
-                                              : QChar(QChar::ParagraphSeparator) + line.text,
-                                          format);
-                    }
-                }
-                cursor.endEditBlock();
-            });
-        });
+        BareLog log;
+        day = runDay([&](int from, int count, const QByteArray &date,
+                         const QByteArray &dateId) { return log.show(from, count, date, dateId); },
+                     [&] {
+                         young.clear();
+                         young.show(0, 1000, "04.03.2024", "4");
+                         return young.show(0, 1000, "05.03.2024", "5").cpu;
+                     });
     }
     return summarise(days);
 }
+
+// A shop of the registry whose storefront is the stand-in; its polls come
+// only when the benchmark calls them.
+int registerShop(const QString &folder, const QString &name, const QString &url)
+{
+    QDir().mkpath(folder);
+    int id = 0;
+    {
+        core::ShopRegistry registry(core::ShopRegistry::defaultFile());
+        id = registry.add({0, name, folder, true});
+    }
+    core::WriteShopIni(folder, u"Connect"_s, url, u"ShopUrl"_s);
+    watch::ShopWatchSettings settings;
+    settings.statInterval = 86400;
+    settings.logInterval = 86400;
+    settings.save(folder);
+    platform::secretStore().write(u"5.4.0/Shop"_s + QString::number(id) + u"/Password"_s, u"secret"_s);
+    return id;
+}
+
+// A Vendwatch main window over a program object of its own, watching the
+// shop at `index` of the registry, its timers stopped: each poll is the
+// benchmark's call.
+struct Agent
+{
+    explicit Agent(int index)
+        : program(watch::programOptions()),
+          main(program, new platform::RecordingTrayService(true), new platform::RecordingSoundService)
+    {
+        main.findChild<QTimer *>(u"TMainTimer"_s)->stop();
+        main.show();
+        const QDateTime now(QDate(2024, 3, 5), QTime(23, 0, 0));
+        main.setClock([now] { return now; });
+        main.findChild<QComboBox *>(u"CBShop"_s)->setCurrentIndex(index);
+        main.CBShopChange();
+        for (const char *name : {"TTimeStat", "TTimeLog"})
+            main.findChild<QTimer *>(QString::fromLatin1(name))->stop();
+    }
+    core::Program program;
+    watch::TFMain main;
+};
 
 bool benchVisitorLog(const QString &folder)
 {
@@ -329,49 +426,48 @@ bool benchVisitorLog(const QString &folder)
         std::printf("stand-in: %s\n", qPrintable(standIn.startError()));
         return false;
     }
-    const QString shopDir = folder + u"/logshop"_s;
-    QDir().mkpath(shopDir);
-    int id = 0;
-    {
-        core::ShopRegistry registry(core::ShopRegistry::defaultFile());
-        id = registry.add({0, u"Мебель"_s, shopDir, true});
-    }
-    core::WriteShopIni(shopDir, u"Connect"_s, standIn.baseUrl(), u"ShopUrl"_s);
-    platform::secretStore().write(u"5.4.0/Shop"_s + QString::number(id) + u"/Password"_s, u"secret"_s);
+    registerShop(folder + u"/logshop"_s, u"Мебель"_s, standIn.baseUrl());
+    registerShop(folder + u"/youngshop"_s, u"Посуда"_s, standIn.baseUrl());
 
-    auto *tray = new platform::RecordingTrayService(true);
-    auto *sound = new platform::RecordingSoundService;
-    core::Program program(watch::programOptions());
-    watch::TFMain main(program, tray, sound);
-    main.findChild<QTimer *>(u"TMainTimer"_s)->stop();
-    main.show();
-    const QDateTime now(QDate(2024, 3, 5), QTime(23, 0, 0));
-    main.setClock([now] { return now; });
-    main.findChild<QComboBox *>(u"CBShop"_s)->setCurrentIndex(0);
-    main.CBShopChange();
+    Agent day(0);
+    Agent young(1);
+    const auto poll = [&](watch::TFMain &main, int from, int count, const QByteArray &date,
+                          const QByteArray &dateId) {
+        standIn.queue(testsupport::ScriptedReply::zipResult(
+            "d41d8cd98f00b204e9800998ecf8427e",
+            "<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count, date, dateId) + "</VISITS></R>"));
+        return bench::measure([&] { main.TTimeLogTimer(); });
+    };
+    const auto youngPoll = [&] {
+        young.main.logPage().BLogClearClick();
+        poll(young.main, 0, 1000, "04.03.2024", "4");
+        return poll(young.main, 0, 1000, "05.03.2024", "5").cpu;
+    };
 
     // Both lines report the same days: their peak is read once after them, before the floor's reference.
     bench::restartPeakMemory();
     std::array<Day, kDays> days;
-    for (Day &day : days) {
-        main.logPage().BLogClearClick(); // a fresh log and tree: the day starts as the first did
-        day = runDay([&](int from, int count, const QByteArray &date, const QByteArray &dateId) {
-            standIn.queue(testsupport::ScriptedReply::zipResult(
-                "d41d8cd98f00b204e9800998ecf8427e",
-                "<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count, date, dateId) + "</VISITS></R>"));
-            return bench::measure([&] { main.TTimeLogTimer(); });
-        });
-        const QTreeWidget *tree = main.findChild<QTreeWidget *>(u"TVLog"_s);
-        day.shown = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0)->childCount() : 0;
+    for (Day &d : days) {
+        day.main.logPage().BLogClearClick(); // a fresh log and tree: the day starts as the first did
+        d = runDay([&](int from, int count, const QByteArray &date,
+                       const QByteArray &dateId) { return poll(day.main, from, count, date, dateId); },
+                   youngPoll);
+        const QTreeWidget *tree = day.main.findChild<QTreeWidget *>(u"TVLog"_s);
+        d.shown = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0)->childCount() : 0;
     }
     const double logPeakMb = bench::peakMemoryMb();
     const Days d = summarise(days);
     bool allShown = true;
     for (size_t i = 0; i < kDays; ++i) {
+        std::array<double, kPollsEachEnd> first{}, last{};
+        for (size_t j = 0; j < kPollsEachEnd; ++j) {
+            first[j] = days[i].pairs[j].young;
+            last[j] = days[i].pairs[j].old;
+        }
         std::printf(
             "visitor log, day %zu: %d visitors shown in %.3f s (processor %.3f s); 1,000 rows first %.4f s, "
-            "last %.4f s of processor time, ratio %.2f\n",
-            i + 1, days[i].shown, days[i].wall, days[i].cpu, days[i].first, days[i].last, d.ratios[i]);
+            "last %.4f s of processor time (medians), pairs' median ratio %.2f\n",
+            i + 1, days[i].shown, days[i].wall, days[i].cpu, median(first), median(last), d.dayRatios[i]);
         allShown = allShown && days[i].shown == 20000;
     }
     const bool dayMet = d.wall <= 5.0 && allShown;
