@@ -18,10 +18,19 @@
 // kResultLimitBytes is ended the same way with an "SQL_ERROR" that it is too
 // large. A statement ended so is undone whole.
 //
-// A transaction the terminal ends after it wrote (a statement that wrote on its
-// own, undone or kept, or the "COMMIT", "END" or "ROLLBACK" after statements
-// sent one by one) leaves its pages in the write-ahead log, which then stays as
-// large as the transaction made it: the log is emptied each time.
+// A storefront's script runs each request on a connection of its own, which
+// ends with the request, and a transaction ends with its connection: a
+// "BEGIN" typed into the terminal is over when its answer goes, and the next
+// statement, like every program's write, is carried out on its own. Here every
+// request shares the store's one connection, so whatever transaction a
+// statement leaves open is rolled back when it has been answered; otherwise a
+// program's write would join it, be told it was saved, and be undone by a
+// later "ROLLBACK". A "COMMIT", "END" or "ROLLBACK" with no transaction open is
+// answered as the storefront's database answers it, as done.
+//
+// A statement that wrote, undone or kept, leaves its pages in the write-ahead
+// log, which then stays as large as the statement made it: the log is emptied
+// each time.
 //
 // The tests' store counts, beside the statements ("TERMINAL"), how the last
 // statement used its time: how often it looked at the clock ("TERMINAL clock
@@ -55,10 +64,15 @@ bool sameAscii(const char *a, const char *b)
 }
 
 // What a terminal statement may do: anything on the store's own database,
-// nothing that names another file.
-int confineToStore(void *, int action, const char *first, const char *second, const char *, const char *)
+// nothing that names another file. A transaction's "BEGIN", "COMMIT" or
+// "ROLLBACK" is noted in `operation`.
+int confineToStore(void *operation, int action, const char *first, const char *second, const char *,
+                   const char *)
 {
     switch (action) {
+    case SQLITE_TRANSACTION:
+        *static_cast<std::string *>(operation) = first ? first : "";
+        return SQLITE_OK;
     case SQLITE_ATTACH: // also VACUUM, which attaches its target (INTO) or a scratch copy
     case SQLITE_DETACH:
         return SQLITE_DENY;
@@ -100,15 +114,19 @@ class StoreOnly
 public:
     explicit StoreOnly(sqlite3 *db) : m_db(db), m_attached(db, SQLITE_LIMIT_ATTACHED, 0)
     {
-        sqlite3_set_authorizer(m_db, confineToStore, nullptr);
+        sqlite3_set_authorizer(m_db, confineToStore, &m_transaction);
     }
     ~StoreOnly() { sqlite3_set_authorizer(m_db, nullptr, nullptr); }
     StoreOnly(const StoreOnly &) = delete;
     StoreOnly &operator=(const StoreOnly &) = delete;
 
+    // Whether the statement prepared last ends a transaction ("COMMIT", "END", "ROLLBACK").
+    bool endsTransaction() const { return m_transaction == "COMMIT" || m_transaction == "ROLLBACK"; }
+
 private:
     sqlite3 *m_db;
     ScopedLimit m_attached;
+    std::string m_transaction;
 };
 
 // The largest text or blob a terminal statement may make, and so the largest
@@ -237,13 +255,17 @@ Reply answerRows(sqlite3 *db, Statement &statement, TimeLimit &timeLimit, std::c
     return zipResultReply(name, document);
 }
 
-Outcome answerStatement(sqlite3 *db, const std::string &sql, std::chrono::milliseconds limit)
+Outcome answerStatement(sqlite3 *db, const StoreOnly &confined, const std::string &sql,
+                        std::chrono::milliseconds limit)
 {
     TimeLimit timeLimit(db, limit);
     Statement statement(db, sql);
     if (!statement.ok())
         return {Reply{"SQL_ERROR " +
                       toWin1251(statement.error().empty() ? "Query was empty" : statement.error())}};
+    // The storefront's database takes the end of no transaction as done.
+    if (confined.endsTransaction() && sqlite3_get_autocommit(db))
+        return {Reply{"QUERY_EXECUTE"}};
     Outcome outcome{answerRows(db, statement, timeLimit, limit)};
     // Transaction control counts as read-only; what it ends is looked at by the caller.
     outcome.wrote = !sqlite3_stmt_readonly(statement.get());
@@ -260,20 +282,21 @@ Reply runStatement(const Call &call, State &state, std::chrono::milliseconds lim
     const std::string sql = QString(decoder.decode(QByteArray::fromStdString(call.command))).toStdString();
 
     sqlite3 *db = storeHere.store.database();
-    // A transaction of earlier statements that wrote, which this one may end.
-    const bool writing = sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE;
     Outcome outcome;
     {
         const StoreOnly confined(db);
         const ScopedLimit values(db, SQLITE_LIMIT_LENGTH, kValueLimitBytes);
-        outcome = answerStatement(db, sql, limit);
+        outcome = answerStatement(db, confined, sql, limit);
     }
     storeHere.calls["TERMINAL clock looks"] = outcome.clockLooks;
     storeHere.calls["TERMINAL engine steps"] = outcome.engineSteps;
+    // The transaction ends with its request, as on the storefront.
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Committed or undone, the pages it wrote stay in the log, as large as the
-    // transaction made it; the store holds what it keeps.
-    if ((writing || outcome.wrote) && sqlite3_get_autocommit(db))
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // statement made it; the store holds what it keeps.
+    if (outcome.wrote)
+        storeHere.store.emptyLog();
     return outcome.reply;
 }
 

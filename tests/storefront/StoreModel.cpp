@@ -152,6 +152,11 @@ Store::Store(const std::string &folder)
     QDir().mkpath(QString::fromStdString(m_site));
 }
 
+void Store::emptyLog()
+{
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 std::map<std::string, std::string> Store::loadValues() const
 {
     std::map<std::string, std::string> values;

@@ -109,6 +109,10 @@ public:
     void saveValues(const std::map<std::string, std::string> &values);
     // The database itself, for commands that run statements of their own (the terminal).
     sqlite3 *database() const { return m_db; }
+    // Empties the write-ahead log of a store kept in a folder, which otherwise
+    // stays as large as the largest write made it: everything it holds that
+    // was committed goes into the store first.
+    void emptyLog();
 
 private:
     bool exec(const std::string &sql, std::string *error = nullptr);

@@ -34,21 +34,11 @@ using demotest::request;
 // A terminal limit far above what any statement here takes on any machine
 // (the largest reply, 16 MB, is built in well under a second), so that each
 // case ends at the bound it shows and at nothing else.
-class DemoStorefrontBounds : public DemoStorefront
+class DemoStorefrontTerminal : public DemoStorefront
 {
 protected:
     static constexpr int kLongLimitMs = 120 * 1000;
-    DemoStorefrontBounds() { terminalTimeLimitMs = kLongLimitMs; }
-
-    void SetUp() override
-    {
-        DemoStorefront::SetUp();
-        if (testsupport::kAddressSanitized)
-            GTEST_SKIP() << testsupport::kInflatedMemory;
-        memory = std::make_unique<PeakMemory>(standIn->processId());
-        if (!memory->available())
-            GTEST_SKIP() << "no peak memory count in /proc";
-    }
+    DemoStorefrontTerminal() { terminalTimeLimitMs = kLongLimitMs; }
 
     core::channel::Reply terminal(const QString &statement)
     {
@@ -68,15 +58,6 @@ protected:
             << what << ": " << next.answerBytes.toStdString();
     }
 
-    // One request, with the stand-in's peak memory and the boxes shown
-    // counted from its sending.
-    core::channel::Reply measured(const std::function<core::channel::Reply()> &send)
-    {
-        errors.clear();
-        memory->start();
-        return send();
-    }
-
     // The currencies the store holds; the tests' store is in memory, where the terminal counts them.
     QString currencies()
     {
@@ -85,6 +66,30 @@ protected:
         static const QRegularExpression row(u"<ROW n=\"(\\d+)\"/>"_s);
         const core::channel::Reply counted = terminal(u"SELECT COUNT(*) AS n FROM currency"_s);
         return row.match(QString::fromUtf8(counted.answerBytes)).captured(1);
+    }
+};
+
+// The cases that bound the stand-in's peak of memory, where it can be read.
+class DemoStorefrontBounds : public DemoStorefrontTerminal
+{
+protected:
+    void SetUp() override
+    {
+        DemoStorefrontTerminal::SetUp();
+        if (testsupport::kAddressSanitized)
+            GTEST_SKIP() << testsupport::kInflatedMemory;
+        memory = std::make_unique<PeakMemory>(standIn->processId());
+        if (!memory->available())
+            GTEST_SKIP() << "no peak memory count in /proc";
+    }
+
+    // One request, with the stand-in's peak memory and the boxes shown
+    // counted from its sending.
+    core::channel::Reply measured(const std::function<core::channel::Reply()> &send)
+    {
+        errors.clear();
+        memory->start();
+        return send();
     }
 
     std::unique_ptr<PeakMemory> memory;
@@ -163,9 +168,10 @@ TEST_F(DemoStorefrontBounds, ATerminalResultTooLargeForOneReplyIsRefusedAndNothi
     }
 }
 
-// Tens of megabytes are written to the log before each case's transaction
-// ends; the store keeps none of them.
-TEST_F(DemoStorefrontBounds, ATerminalTransactionThatWroteLeavesNoWriteAheadLogBehind)
+// Tens of megabytes are written to the log by each case; the store keeps none
+// of them. A transaction begun by one statement ends with its request, so the
+// statements after it are written, and taken back, each on its own.
+TEST_F(DemoStorefrontTerminal, ATerminalStatementThatWroteLeavesNoWriteAheadLogBehind)
 {
     const QString before = currencies();
     ASSERT_FALSE(before.isEmpty());
@@ -183,14 +189,8 @@ TEST_F(DemoStorefrontBounds, ATerminalTransactionThatWroteLeavesNoWriteAheadLogB
         {{written + u" UNION ALL SELECT 1000001, 'again'"_s},
          u"UNIQUE constraint failed: currency.id"_s,
          "rows written, then a key written twice"},
-        {{u"BEGIN"_s, written, QString(written).replace(u"1000000 + x"_s, u"2000000 + x"_s), u"ROLLBACK"_s},
-         {},
-         "a transaction of its own, rolled back"},
-        {{u"BEGIN"_s, written, taken, u"COMMIT"_s},
-         {},
-         "a transaction that took back what it wrote, committed"},
-        {{u"BEGIN TRANSACTION"_s, written, taken, u"END"_s}, {}, "the same ended"},
-        {{written, taken}, {}, "rows written and taken back, each statement on its own"},
+        {{written, taken}, {}, "rows written and taken back"},
+        {{u"BEGIN"_s, written, taken, u"ROLLBACK"_s}, {}, "the same after a transaction's begin, before its end"},
     };
     for (const Case &c : cases) {
         for (const QString &statement : c.statements) {

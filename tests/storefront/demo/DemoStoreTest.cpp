@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -474,6 +476,49 @@ TEST_F(DemoStorefrontShortTerminalLimit,
     }
 }
 
+// A storefront's script ends its transaction with its request: a transaction
+// begun in the terminal is over once it is answered, and a program's write
+// saved after it stays whatever the terminal sends next.
+TEST_F(DemoStorefront, AProgramsWriteStaysWhateverTransactionTheTerminalBeganBeforeIt)
+{
+    auto &via = channel(core::channel::ChannelPolicy::vendbase());
+    const auto run = [&](const QString &statement) {
+        return via.send(request(u"/admin/terminal.php"_s, statement));
+    };
+    const orders::sync::OrdersPolicy policy = orders::sync::OrdersPolicy::vendbase(newShop());
+    struct Case
+    {
+        QString begin;
+        QString end;
+        QString endError; // empty: answered as done
+        const char *what;
+    };
+    const Case cases[] = {
+        {u"BEGIN"_s, u"ROLLBACK"_s, {}, "begun, then rolled back"},
+        {u"BEGIN TRANSACTION"_s, u"COMMIT"_s, {}, "begun, then committed"},
+        {u"BEGIN IMMEDIATE"_s, u"END"_s, {}, "begun for writing, then ended"},
+        {u"SAVEPOINT before_note"_s, u"ROLLBACK TO before_note"_s, u"no such savepoint: before_note"_s,
+         "a savepoint, then rolled back to"},
+    };
+    for (const Case &c : cases) {
+        const QString note = u"Перезвонить клиенту: "_s + QString::fromUtf8(c.what);
+        errors.clear();
+        EXPECT_EQ(run(c.begin).answer, u"QUERY_EXECUTE"_s) << c.what;
+        const core::channel::Reply saved = via.send(orders::sync::saveOrderNoteRequest(policy, 1001, note));
+        EXPECT_EQ(saved.answer, u"QUERY_EXECUTE"_s) << c.what;
+        const core::channel::Reply ended = run(c.end);
+        if (c.endError.isEmpty()) {
+            EXPECT_EQ(ended.answer, u"QUERY_EXECUTE"_s) << c.what << ": " << errors.join(u'\n').toStdString();
+            EXPECT_EQ(errors, QStringList{}) << c.what;
+        } else {
+            EXPECT_EQ(ended.errorCode, core::channel::kSqlError) << c.what;
+            EXPECT_EQ(errors, QStringList{u"Ошибка в SQL-запросе: "_s + c.endError}) << c.what;
+        }
+        EXPECT_EQ(rows(store, u"SELECT inside_note FROM archive_order WHERE id = 1001"_s), QStringList{note})
+            << c.what;
+    }
+}
+
 TEST_F(DemoStorefront, TheStoreIsTheOwnersAlone)
 {
     const QString kept = folder.filePath(u"store"_s);
@@ -601,6 +646,38 @@ TEST_F(DemoStorefront, ARestartKeepsWhatTheStoreTookAndSeedsNothingTwice)
     EXPECT_EQ(rows(store, kOrders), before);
     EXPECT_EQ(rows(store, u"SELECT inside_note FROM archive_order WHERE id = 1001"_s),
               QStringList{u"Позвонить клиенту"_s});
+}
+
+// The store is never closed, its process is ended: a stop leaves the store's
+// write-ahead log as large as the writes before it made it. The next start
+// empties it, and the store keeps what it held.
+TEST_F(DemoStorefront, AStartEmptiesTheLogAStopLeftAndKeepsWhatItHeld)
+{
+    const QString kept = folder.filePath(u"store/store.db"_s);
+    const QString log = kept + u"-wal"_s;
+    store.close();
+    standIn.reset();
+    {
+        // Forty megabytes of rows committed to the log and left there, as a stop leaves them.
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(kept.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const int written = sqlite3_exec(db,
+                                         "PRAGMA wal_autocheckpoint = 0; "
+                                         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
+                                         "INSERT INTO currency (id, name) SELECT 1000000 + x, hex(zeroblob(100000)) FROM c",
+                                         nullptr, nullptr, nullptr);
+        EXPECT_EQ(written, SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(QFileInfo(log).size(), 32 * 1024 * 1024);
+
+    standIn = std::make_unique<testsupport::StandIn>(testsupport::StandInOptions{
+        .storeFolder = folder.filePath(u"store"_s), .sampleShop = sampleDatabase()});
+    ASSERT_TRUE(standIn->isRunning()) << standIn->startError().toStdString();
+    EXPECT_LT(QFileInfo(log).size(), 1024 * 1024);
+    ASSERT_TRUE(store.open());
+    EXPECT_EQ(rows(store, u"SELECT COUNT(*) FROM currency WHERE id > 1000000"_s), QStringList{u"200.00"_s});
 }
 
 } // namespace
