@@ -87,42 +87,126 @@ std::string tooLargeText()
            " MB, the most one request carries; nothing of it was kept";
 }
 
+std::string busyText()
+{
+    return "Request not taken: beside the bodies of the requests being served its body would bring what the "
+           "storefront holds past " +
+           std::to_string(kMaxHeldBytes / (1024 * 1024)) +
+           " MB, the most it holds at once; nothing of it was kept, send it again once they are answered";
+}
+
+bool lengthStated(const httplib::Request &req)
+{
+    return req.has_header("Content-Length") && !req.has_header("Transfer-Encoding");
+}
+
+// The part of the shared allowance one request's body holds, given back when
+// the request is done with it.
+class HeldBytes
+{
+public:
+    explicit HeldBytes(BodyAllowance &allowance) : m_allowance(allowance) {}
+    ~HeldBytes() { giveBack(); }
+    HeldBytes(const HeldBytes &) = delete;
+    HeldBytes &operator=(const HeldBytes &) = delete;
+
+    bool take(std::size_t bytes)
+    {
+        if (!m_allowance.take(bytes))
+            return false;
+        m_bytes += bytes;
+        return true;
+    }
+    void giveBack()
+    {
+        m_allowance.giveBack(m_bytes);
+        m_bytes = 0;
+    }
+    std::size_t bytes() const { return m_bytes; }
+
+private:
+    BodyAllowance &m_allowance;
+    std::size_t m_bytes = 0;
+};
+
+// Why a body is refused before a byte of it is read, or nothing: it is
+// encoded, or its stated length passes the bound of one request or what the
+// requests being served leave of the bound of all. A stated length that fits
+// is taken from the allowance here.
+std::string refusedUnread(const httplib::Request &req, HeldBytes &held)
+{
+    const std::string encoding = lower(req.get_header_value(kParkedContentEncoding));
+    if (!encoding.empty() && encoding != "identity")
+        return "Request not taken: its body is encoded, and the storefront takes a body only as the "
+               "programs send it, plain; nothing of it was unpacked";
+    if (!lengthStated(req))
+        return {};
+    const auto stated = req.get_header_value<std::uint64_t>("Content-Length");
+    if (stated > kMaxRequestBytes)
+        return tooLargeText();
+    if (!held.take(static_cast<std::size_t>(stated)))
+        return busyText();
+    return {};
+}
+
 // The body, read to its end whatever becomes of it: the client sends it whole
 // before it reads an answer, and bytes left on the connection would be taken
-// for the next request. It is held only while it stays within
-// kMaxRequestBytes; a stated length past that holds nothing from the start,
-// one that is held takes its stated length at once. A body without a stated
-// length (chunked) has the bound set aside as address space, so that it never
-// moves while it grows (a string that doubles holds twice its bytes at each
-// move); its pages are taken as its bytes come, and it is dropped once it
-// passes the bound.
-RequestBody takeBody(const httplib::Request &req, const httplib::ContentReader &content)
+// for the next request. A stated length was taken from the allowance before,
+// and the body takes that much memory at once. A body without a stated length
+// (chunked) takes the allowance as its bytes come, and has the bound set aside
+// as address space, so that it never moves while it grows (a string that
+// doubles holds twice its bytes at each move); its pages are taken as its
+// bytes come. It is dropped, and its allowance given back, once it passes the
+// bound of one request or what the others leave.
+RequestBody takeBody(const httplib::Request &req, const httplib::ContentReader &content, HeldBytes &held)
 {
     RequestBody body;
-    const std::string encoding = lower(req.get_header_value(kParkedContentEncoding));
-    if (!encoding.empty() && encoding != "identity") {
-        body.refusal = "Request not taken: its body is encoded, and the storefront takes a body only as the "
-                       "programs send it, plain; nothing of it was unpacked";
-    } else if (req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
-        const auto stated = req.get_header_value<std::uint64_t>("Content-Length");
-        if (stated > kMaxRequestBytes)
-            body.refusal = tooLargeText();
-        else
-            body.bytes.reserve(static_cast<std::size_t>(stated));
-    } else {
-        body.bytes.reserve(kMaxRequestBytes);
-    }
-    content([&body](const char *data, std::size_t length) {
+    const bool stated = lengthStated(req);
+    body.bytes.reserve(stated ? held.bytes() : kMaxRequestBytes);
+    content([&](const char *data, std::size_t length) {
         body.received += length;
-        if (body.refusal.empty() && body.bytes.size() + length > kMaxRequestBytes) {
-            body.refusal = tooLargeText();
-            std::string().swap(body.bytes);
+        if (body.refusal.empty()) {
+            if (body.bytes.size() + length > kMaxRequestBytes)
+                body.refusal = tooLargeText();
+            else if (!stated && !held.take(length))
+                body.refusal = busyText();
+            if (!body.refusal.empty()) {
+                std::string().swap(body.bytes);
+                held.giveBack();
+            }
         }
         if (body.refusal.empty())
             body.bytes.append(data, length);
         return true;
     });
     return body;
+}
+
+// Sends the answer `res` holds before a byte of the request's body is read,
+// then reads the body to its end, dropping it, and closes the connection, as
+// a web server answers a request it will not take: the client learns at once,
+// the body costs no memory, and a client still sending it gets to its end and
+// reads the answer, where a connection closed on unread bytes would be reset
+// under it. The connection serves nothing more: the last bytes of a body are
+// read with whatever follows them, which a request sent on it next would lose.
+// The answer must not be empty, or nothing would be sent to read the body
+// after. A request that states no length and is not chunked carries no body.
+void answerUnread(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &content)
+{
+    const bool body = req.has_header("Transfer-Encoding") || req.has_header("Content-Length");
+    std::string answer;
+    answer.swap(res.body);
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    res.set_header("Connection", "close");
+    const std::size_t length = answer.size();
+    res.set_content_provider(
+        length, type,
+        [answer = std::move(answer), content, body](std::size_t, std::size_t, httplib::DataSink &sink) {
+            if (sink.write(answer.data(), answer.size()) && body)
+                content([](const char *, std::size_t) { return true; });
+            return false; // the connection ends here
+        });
 }
 
 // What /control/requests shows of one request.
@@ -235,6 +319,10 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
         seedDemoAgent(m_state);
         storeState(m_state).store.saveValues(m_state.values);
         m_savedValues = m_state.values;
+        // The store is never closed, its process is ended: a stop leaves the
+        // log as large as the writes before it made it, and a stop in the
+        // middle of one leaves what it had written besides.
+        storeState(m_state).store.emptyLog();
     }
     if (!m_server)
         return;
@@ -272,6 +360,19 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
     const std::string admin = R"((?:https?://[^/]+)?(?:/.*)?(/admin/[^/?]+))";
     m_server->Post(admin, [this](const httplib::Request &req, httplib::Response &res,
                                  const httplib::ContentReader &content) { handleAdmin(req, res, content); });
+    // Any other body would be read whole into memory by httplib before the
+    // 404, outside the bound of all bodies: answered at once, never held. The
+    // tests' control interface takes its own (the demonstration store has none).
+    const auto unrouted = [](const httplib::Request &req, httplib::Response &res,
+                             const httplib::ContentReader &content) {
+        res.status = 404;
+        res.set_content("not found", "text/plain");
+        answerUnread(req, res, content);
+    };
+    m_server->Post(m_options.storeFolder.empty() ? "(?!/control/).*" : ".*", unrouted);
+    m_server->Put(".*", unrouted);
+    m_server->Patch(".*", unrouted);
+    m_server->Delete(".*", unrouted);
     if (m_options.storeFolder.empty())
         m_documents.installControl(*m_server);
     m_server->Get("/control/(.*)",
@@ -359,20 +460,33 @@ bool StandInServer::siteAllowed(const httplib::Request &req, httplib::Response &
 void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &res,
                                 const httplib::ContentReader &content)
 {
-    RequestBody body = takeBody(req, content);
+    // The proxy's and the site's logins are asked for, as a web server asks,
+    // before the script gets a byte of the body.
     const bool viaProxy = req.target.rfind("http", 0) == 0;
-    if (viaProxy && !proxyAllowed(req, res))
+    if ((viaProxy && !proxyAllowed(req, res)) || !siteAllowed(req, res)) {
+        answerUnread(req, res, content);
         return;
-    if (!siteAllowed(req, res))
-        return;
+    }
     // A browser posting on a web page's behalf names that page; the programs
     // name none. Without this, any page open in the user's browser could post
     // to the storefront on 127.0.0.1 with the well-known demonstration password.
     if (req.has_header("Origin") || req.has_header("Referer")) {
         res.status = 403;
         res.set_content("requests from web pages are not served here", "text/plain");
+        answerUnread(req, res, content);
         return;
     }
+    // Declared before what is read from the body, so that it is given back
+    // only once the parts holding its bytes are gone.
+    HeldBytes held(m_bodies);
+    if (const std::string refusal = refusedUnread(req, held); !refusal.empty()) {
+        // Answered as the storefront answers a script's failure, so that the
+        // programs show why.
+        deliver(Reply{"PHP_ERROR " + toWin1251(refusal)}, res);
+        answerUnread(req, res, content);
+        return;
+    }
+    RequestBody body = takeBody(req, content, held);
 
     ParsedBody parsed;
     if (!body.refusal.empty())
@@ -413,8 +527,6 @@ void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &
             reply = in ? answer(call) : Reply{"WRONG_PASSWORD"};
     }
     if (!body.refusal.empty()) {
-        // Answered as the storefront answers a script's failure, so that the
-        // programs show why.
         deliver(Reply{"PHP_ERROR " + toWin1251(body.refusal)}, res);
     } else if (!parsed.error.empty()) {
         res.status = 400;

@@ -40,9 +40,41 @@ struct Options
 // archive of a request may unpack to, so that a data file and a string file
 // both at that bound still fit, while the programs' largest requests (upload
 // packets and file packages of a few megabytes) stay far below it. A longer
-// body is read to its end, nothing of it kept, and answered with a
-// "PHP_ERROR" saying so.
+// body is answered with a "PHP_ERROR" saying so, nothing of it kept.
 inline constexpr std::size_t kMaxRequestBytes = 2 * kMaxUnpackedBytes;
+
+// The most the bodies of all the requests being served may hold at once: as
+// much as one request may carry, so that one at its bound is still taken when
+// it comes alone. A body is counted from before it is read (its stated length)
+// or as it comes (in chunks) until its request is answered, while the parts
+// read from it hold its bytes; a request whose body does not fit beside the
+// others is answered with a "PHP_ERROR" saying so, at once when its length is
+// stated.
+inline constexpr std::size_t kMaxHeldBytes = kMaxRequestBytes;
+
+// What the bodies of the requests being served hold, shared by all of them.
+class BodyAllowance
+{
+public:
+    // Takes `bytes` of the allowance; false, taking nothing, when they do not fit.
+    bool take(std::size_t bytes)
+    {
+        std::lock_guard guard(m_lock);
+        if (bytes > kMaxHeldBytes - m_held)
+            return false;
+        m_held += bytes;
+        return true;
+    }
+    void giveBack(std::size_t bytes)
+    {
+        std::lock_guard guard(m_lock);
+        m_held -= bytes;
+    }
+
+private:
+    std::mutex m_lock;
+    std::size_t m_held = 0;
+};
 
 // The storefront's administration scripts as far as the tests need them:
 // "/admin/<script>" takes the multipart request, checks the password, and
@@ -78,6 +110,7 @@ private:
     struct Tls;
     std::unique_ptr<Tls> m_tls;
     std::unique_ptr<httplib::Server> m_server;
+    BodyAllowance m_bodies;
     Commands m_commands;
     Documents m_documents;
 

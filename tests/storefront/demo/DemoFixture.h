@@ -44,7 +44,8 @@ class DemoStorefront : public dbtest::ShopDbTest
 protected:
     void SetUp() override
     {
-        testsupport::StandInOptions options{.terminalTimeLimitMs = terminalTimeLimitMs};
+        testsupport::StandInOptions options{
+            .siteUser = siteUser, .sitePassword = sitePassword, .terminalTimeLimitMs = terminalTimeLimitMs};
         if (keptStore) {
             ASSERT_TRUE(QFile::exists(sampleDatabase())) << sampleDatabase().toStdString();
             options.storeFolder = folder.filePath(u"store"_s);
@@ -85,6 +86,8 @@ protected:
 
     QTemporaryDir folder;
     int terminalTimeLimitMs = 0; // 0: the stand-in's own
+    QString siteUser;            // set: the site asks for this login of every script's request
+    QString sitePassword;
     bool keptStore = true;
     std::unique_ptr<testsupport::StandIn> standIn;
     QSqlDatabase store;

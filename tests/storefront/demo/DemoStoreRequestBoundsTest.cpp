@@ -2,7 +2,10 @@
 // and what its archive costs once it is: nothing of a request with a wrong
 // password is unpacked, an archive's entry takes the memory of what it really
 // holds whatever size it states, and a body larger than any the programs send
-// is refused with an answer saying so, the next request answered as ever.
+// is refused with an answer saying so, the next request answered as ever. The
+// bodies of requests sent at once hold no more together than one may, and a
+// request refused by its head (the site's login, a body that does not fit
+// beside the others) is answered before its body is read.
 #include "core/channel/MultipartBody.h"
 #include "core/channel/RequestChannel.h"
 #include "platform/Zip.h"
@@ -16,6 +19,10 @@
 
 #include <httplib.h>
 #include <zlib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +304,261 @@ TEST_F(RequestBounds, ABodyLargerThanAnyTheProgramsSendIsRefusedWithAnAnswerSayi
         EXPECT_TRUE(post(templateForm(kPassword, "GET_TEMPL_FILE", "index.htm")).startsWith("RETURN_VALUE\n"))
             << c.what;
     }
+}
+
+// Several bodies at once hold no more than one request may: the ones past
+// what the others leave are refused, a stated length before any of it is read.
+TEST_F(RequestBounds, TheBodiesOfRequestsSentAtOnceHoldNoMoreThanOneRequestMay)
+{
+    constexpr int kSenders = 4;
+    constexpr std::size_t kBodyBytes = 192 * 1024 * 1024; // each within one request's bound, all past it
+    const QByteArray busy = "PHP_ERROR Request not taken: beside the bodies of the requests being served its body "
+                            "would bring what the storefront holds past 256 MB, the most it holds at once; nothing "
+                            "of it was kept, send it again once they are answered";
+    // Taken whole, a body of zeros is not a form.
+    const QByteArray taken = "body does not open with the boundary line";
+    const auto piece = std::make_shared<std::string>(64 * 1024, '\0');
+    struct Case
+    {
+        std::function<httplib::Result(httplib::Client &)> send;
+        const char *what;
+    };
+    const Case cases[] = {
+        {[&](httplib::Client &via) {
+             return via.Post(
+                 "/admin/update.php",
+                 [piece, sent = std::size_t(0)](std::size_t, httplib::DataSink &sink) mutable {
+                     if (sent >= kBodyBytes) {
+                         sink.done();
+                         return true;
+                     }
+                     sent += piece->size();
+                     return sink.write(piece->data(), piece->size());
+                 },
+                 "multipart/form-data; boundary=x");
+         },
+         "in chunks"},
+        {[&](httplib::Client &via) {
+             return via.Post(
+                 "/admin/update.php", kBodyBytes,
+                 [piece](std::size_t, std::size_t length, httplib::DataSink &sink) {
+                     return sink.write(piece->data(), std::min(length, piece->size()));
+                 },
+                 "multipart/form-data; boundary=x");
+         },
+         "their lengths stated"},
+    };
+    for (const Case &c : cases) {
+        memory->start();
+        std::vector<QByteArray> answers(kSenders);
+        std::vector<std::thread> senders;
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            senders.emplace_back([&, i] { answers[i] = answerOf(c.send(*client())); });
+        for (std::thread &sender : senders)
+            sender.join();
+        for (const QByteArray &answer : answers)
+            EXPECT_TRUE(answer == busy || answer == taken) << c.what << ": " << answer.left(200).toStdString();
+        // Each alone held 192 MB.
+        EXPECT_LT(memory->riseMb(), 256 + 64) << c.what;
+        EXPECT_TRUE(post(templateForm(kPassword, "GET_TEMPL_FILE", "index.htm")).startsWith("RETURN_VALUE\n"))
+            << c.what;
+    }
+}
+
+// A connection of its own to the stand-in, which sends what the test gives it
+// when the test gives it: the head of a request without its body, for one.
+class Connection
+{
+public:
+    explicit Connection(int port) : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        // A hang guard only, and shorter than the stand-in's own wait for a
+        // body (60 s), after which it answers whatever it had read.
+        const timeval guard{30, 0};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~Connection() { ::close(m_socket); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool connected() const { return m_connected; }
+    bool send(const QByteArray &bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_socket, bytes.constData() + sent, std::size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+    // `size` zero bytes, a piece at a time.
+    bool sendZeros(qint64 size)
+    {
+        static const QByteArray zeros(1024 * 1024, '\0');
+        for (qint64 left = size; left > 0; left -= zeros.size()) {
+            if (!send(left < zeros.size() ? zeros.left(left) : zeros))
+                return false;
+        }
+        return true;
+    }
+
+    struct Answer
+    {
+        int status = 0; // 0: none came
+        QByteArray body;
+    };
+    Answer answer()
+    {
+        qsizetype headEnd = -1;
+        while ((headEnd = m_read.indexOf("\r\n\r\n")) < 0) {
+            if (!receive())
+                return {};
+        }
+        const QByteArray head = m_read.left(headEnd);
+        qsizetype length = 0;
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        while (m_read.size() < headEnd + 4 + length) {
+            if (!receive())
+                return {};
+        }
+        Answer answer{head.mid(9, 3).toInt(), m_read.mid(headEnd + 4, length)};
+        m_read.remove(0, headEnd + 4 + length);
+        return answer;
+    }
+    // Whether the stand-in closed the connection in order, with nothing more:
+    // not reset under the client, nor left open.
+    bool endedInOrder()
+    {
+        char byte = 0;
+        return m_read.isEmpty() && ::recv(m_socket, &byte, 1, 0) == 0;
+    }
+
+private:
+    bool receive()
+    {
+        char buffer[64 * 1024];
+        const ssize_t n = ::recv(m_socket, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        m_read.append(buffer, n);
+        return true;
+    }
+
+    int m_socket;
+    bool m_connected = false;
+    QByteArray m_read;
+};
+
+// The demonstration storefront behind a site login, as a site its web server
+// closes with a login of its own. Nothing here bounds a peak of memory.
+class BodiesUnread : public DemoStorefront
+{
+protected:
+    BodiesUnread()
+    {
+        siteUser = u"admin"_s;
+        sitePassword = u"site-password"_s;
+    }
+
+    static QByteArray basic(const QByteArray &pair) { return "Authorization: Basic " + pair.toBase64() + "\r\n"; }
+    QByteArray login() const { return basic((siteUser + u':' + sitePassword).toUtf8()); }
+
+    // The head of a request to the templates' script whose body comes to `length`.
+    static QByteArray head(const QByteArray &type, qint64 length, const QByteArray &headers)
+    {
+        return "POST " + QByteArray::fromStdString(kTemplates) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
+               "Content-Type: " + type + "\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    }
+    // A whole request, as the programs send it.
+    QByteArray whole(const Form &form) const { return head(form.type, form.body.size(), login()) + form.body; }
+};
+
+// Before the script gets a byte of the body, the site's login is asked for,
+// as a web server asks: the answer comes while the body is still unsent, and
+// a body sent anyway is read to its end and dropped before the connection is
+// closed, so that the client sending it reads the answer.
+TEST_F(BodiesUnread, TheSitesLoginIsAskedBeforeABodyIsReadAndABodySentAnywayIsDropped)
+{
+    constexpr qint64 kUnsentBytes = 200 * 1024 * 1024;
+    constexpr qint64 kSentBytes = 1024 * 1024;
+    struct Case
+    {
+        QByteArray headers;
+        int status;
+        const char *what;
+    };
+    const Case cases[] = {
+        {{}, 401, "without the site's login"},
+        {basic("admin:another"), 401, "with another password"},
+        {login() + "Origin: http://page.example\r\n", 403, "from a web page, with the login"},
+    };
+    const QByteArray type = "multipart/form-data; boundary=x";
+    for (const Case &c : cases) {
+        Connection unsent(standIn->port());
+        ASSERT_TRUE(unsent.connected());
+        ASSERT_TRUE(unsent.send(head(type, kUnsentBytes, c.headers)));
+        EXPECT_EQ(unsent.answer().status, c.status) << c.what;
+
+        Connection sent(standIn->port());
+        ASSERT_TRUE(sent.connected());
+        ASSERT_TRUE(sent.send(head(type, kSentBytes, c.headers)));
+        ASSERT_TRUE(sent.sendZeros(kSentBytes));
+        EXPECT_EQ(sent.answer().status, c.status) << c.what;
+        EXPECT_TRUE(sent.endedInOrder()) << c.what;
+
+        Connection next(standIn->port());
+        ASSERT_TRUE(next.connected());
+        ASSERT_TRUE(next.send(whole(templateForm(kPassword, "GET_TEMPL_FILE", "index.htm"))));
+        const Connection::Answer answered = next.answer();
+        EXPECT_TRUE(answered.body.startsWith("RETURN_VALUE\n")) << c.what << ": " << answered.body.toStdString();
+    }
+}
+
+// A body is counted from before it is read until its request is answered: a
+// stated length that does not fit beside the bodies being taken is refused at
+// once, and what a request held is given back when it is answered.
+TEST_F(BodiesUnread, ABodyThatDoesNotFitBesideTheOthersIsRefusedBeforeItIsRead)
+{
+    constexpr qint64 kHolderBytes = 250 * 1024 * 1024; // within the 256 MB of all bodies at once
+    constexpr qint64 kLateBytes = 16 * 1024 * 1024;    // past what it leaves
+    Connection holder(standIn->port());
+    ASSERT_TRUE(holder.connected());
+    ASSERT_TRUE(holder.send(head("multipart/form-data; boundary=x", kHolderBytes, login())));
+    ASSERT_TRUE(holder.sendZeros(1024 * 1024));
+
+    Connection late(standIn->port());
+    ASSERT_TRUE(late.connected());
+    ASSERT_TRUE(late.send(head("multipart/form-data; boundary=x", kLateBytes, login())));
+    const Connection::Answer refused = late.answer();
+    EXPECT_EQ(refused.status, 200);
+    EXPECT_EQ(refused.body.toStdString(),
+              "PHP_ERROR Request not taken: beside the bodies of the requests being served its body would bring "
+              "what the storefront holds past 256 MB, the most it holds at once; nothing of it was kept, send "
+              "it again once they are answered");
+
+    // The holder's body comes to its end; once it is answered, the same
+    // length fits again.
+    ASSERT_TRUE(holder.sendZeros(kHolderBytes - 1024 * 1024));
+    EXPECT_EQ(holder.answer().body, "body does not open with the boundary line");
+    core::channel::MultipartBody fitting;
+    fitting.addField("code", kPassword);
+    fitting.addField("command", "GET_TEMPL_FILE");
+    fitting.addField("values", "index.htm");
+    fitting.addField("comment", QByteArray(kLateBytes, ' '));
+    Connection after(standIn->port());
+    ASSERT_TRUE(after.connected());
+    ASSERT_TRUE(after.send(whole({fitting.contentType(), fitting.toBytes()})));
+    const Connection::Answer answered = after.answer();
+    EXPECT_TRUE(answered.body.startsWith("RETURN_VALUE\n")) << answered.body.left(300).toStdString();
 }
 
 } // namespace requestbounds
