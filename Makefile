@@ -54,8 +54,13 @@ crawl: configure
 	@scripts/storefront $(BUILD) $(STOREFRONT_PORT) --crawl
 	@scripts/start-program $(BUILD) vendcrawl
 
+# Every suite, as the terminal has DISPLAY; then the suites that show web pages
+# (ctest label "web") once more with DISPLAY naming a virtual X screen: the
+# offscreen platform the tests run on reaches OpenGL through an X server when
+# DISPLAY names one, and the web windows must show either way.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -L web
 
 # The sanitized build: AddressSanitizer and UndefinedBehaviorSanitizer over
 # every target, in a folder of its own (cmake/Sanitize.cmake). ctest there runs

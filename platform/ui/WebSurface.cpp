@@ -2,28 +2,31 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 namespace platform {
 
-namespace {
-
-// Whether the windowing system draws through the pipeline at all: a virtual
-// platform without it (the tests' offscreen one) shows web views without it,
-// and a window marked for it there would flush through a pipeline it lacks.
-bool pipelineAvailable()
+bool webPipelineAvailable()
 {
     static const bool available = [] {
+        // What a widget drawn through the pipeline asks of the platform before
+        // it draws that way: without both it falls back to nothing, while the
+        // window holding it would still flush through the pipeline.
+        const QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+        if (!integration || !integration->hasCapability(QPlatformIntegration::RhiBasedRendering) ||
+            !integration->hasCapability(QPlatformIntegration::OpenGL))
+            return false;
+        // An X server may offer OpenGL and still refuse every context.
         QOpenGLContext probe;
         return probe.create();
     }();
     return available;
 }
 
-} // namespace
-
 void settleWebSurface(QWidget *host)
 {
-    if (!pipelineAvailable())
+    if (!webPipelineAvailable())
         return;
     // A hidden child of the pipeline's own kind: it never paints and the web
     // engine is not loaded for it, but every window the host is placed in

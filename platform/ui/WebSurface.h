@@ -12,10 +12,22 @@
 // Every widget that will hold a web view marks itself from its constructor, so
 // that the window it is placed in is made for the pipeline from the start and
 // is never made again.
+//
+// Where the windowing system cannot show what the pipeline draws, nothing is
+// marked and the web engine draws its pages in software instead (see the web
+// module's WebView.h): a window made for the pipeline there would flush
+// through a pipeline it lacks and end the program.
 
 class QWidget;
 
 namespace platform {
+
+// Whether the windows of this run can show a child drawn through the graphics
+// pipeline: the windowing system draws widgets that way and has OpenGL, and an
+// OpenGL context can be made. The offscreen platform never can, even where it
+// reaches a display that has OpenGL; an X server without OpenGL (or Qt's X11
+// platform told to use none) cannot either. Decided once, at the first call.
+bool webPipelineAvailable();
 
 void settleWebSurface(QWidget *host);
 

@@ -23,7 +23,8 @@ TFHTMLView::TFHTMLView(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(WebBrowser);
-    // QDialog closes on Esc by itself; the page has no other keys of ours.
+    // Esc closes it (QDialog's own), also while the page has the keyboard:
+    // every web view hands Escape on to its window.
 }
 
 TFHTMLView::~TFHTMLView() = default;

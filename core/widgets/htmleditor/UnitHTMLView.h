@@ -13,11 +13,8 @@
 #include <QRect>
 
 namespace platform {
-namespace platform {
-class KeptWindows;
-}
-
 class HtmlEditArea;
+class KeptWindows;
 } // namespace platform
 
 namespace core {

@@ -1,6 +1,7 @@
 #include "platform/ui/web/WebHtmlEditArea.h"
 #include "platform/ui/web/HtmlEditPage.h"
 #include "platform/ui/web/WebProfile.h"
+#include "platform/ui/web/WebView.h"
 
 #include "platform/Failure.h"
 
@@ -92,7 +93,7 @@ struct ScriptAnswer
 
 } // namespace
 
-WebHtmlEditArea::WebHtmlEditArea(QWidget *parent) : HtmlEditEngine(parent), m_view(new QWebEngineView(this))
+WebHtmlEditArea::WebHtmlEditArea(QWidget *parent) : HtmlEditEngine(parent), m_view(newWebView(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +101,6 @@ WebHtmlEditArea::WebHtmlEditArea(QWidget *parent) : HtmlEditEngine(parent), m_vi
     setFocusProxy(m_view);
     // The view leaves its menu to the area, whose host chooses one (none
     // unless it asks for its own).
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/web/HtmlEditPage.h"
 #include "platform/ui/web/WebProfile.h"
+#include "platform/ui/web/WebView.h"
 
 #include <QBoxLayout>
 #include <QWebEngineSettings>
@@ -17,14 +18,14 @@ const QUrl kBlank(u"about:blank"_s);
 
 } // namespace
 
-WebPagePreview::WebPagePreview(QWidget *parent) : PagePreview(parent), m_view(new QWebEngineView(this))
+WebPagePreview::WebPagePreview(QWidget *parent) : PagePreview(parent), m_view(newWebView(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     setFocusProxy(m_view);
-    // The engine's own menu offers back, reload and opening links elsewhere.
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // No menu of the engine's own here either (the view has none): it offers
+    // back, reload and opening links elsewhere.
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 

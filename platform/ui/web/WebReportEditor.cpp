@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/web/ReportPage.h"
+#include "platform/ui/web/WebView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,9 +83,8 @@ WebReportEditor::WebReportEditor(QWidget *parent) : ReportEditor(parent)
     LError->setWordWrap(true);
     LError->setStyleSheet(u"color: #a00000"_s);
     LError->hide();
-    WBPreview = new QWebEngineView(previewBox);
+    WBPreview = newWebView(previewBox);
     WBPreview->setObjectName(u"WBPreview"_s);
-    WBPreview->setContextMenuPolicy(Qt::NoContextMenu);
     m_page = new ReportPage(WBPreview);
     WBPreview->setPage(m_page);
     previewLayout->addWidget(LError);

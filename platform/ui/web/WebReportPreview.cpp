@@ -9,6 +9,7 @@
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/web/ReportPage.h"
 #include "platform/ui/web/WebReportEditor.h"
+#include "platform/ui/web/WebView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -89,9 +89,8 @@ WebReportPreview::WebReportPreview(QWidget *parent) : ReportPreview(parent)
     // Long titles are read whole with the scroll bar, never cut.
     TVOutline->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TVOutline->header()->setStretchLastSection(false);
-    WBReport = new QWebEngineView(split);
+    WBReport = newWebView(split);
     WBReport->setObjectName(u"WBReport"_s);
-    WBReport->setContextMenuPolicy(Qt::NoContextMenu);
     m_page = new ReportPage(WBReport);
     WBReport->setPage(m_page);
     split->addWidget(TVOutline);
@@ -129,12 +128,6 @@ WebReportPreview::WebReportPreview(QWidget *parent) : ReportPreview(parent)
             accept();
     });
     connect(BCancelJob, &QPushButton::clicked, this, [this] { m_jobCancelled = true; });
-    // Esc closes the preview wherever the focus is. With the focus in the
-    // page the dialog's own Esc never sees the key: the engine takes a key
-    // press that carries a character (Esc's is "\x1b") as typed into the
-    // page and hands back only its release. The window's shortcut comes first.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &WebReportPreview::reject);
     connect(CBZoom, &QComboBox::currentIndexChanged, this,
             [this] { setZoom(CBZoom->currentData().toInt()); });
     connect(ESearch, &QLineEdit::returnPressed, this, [this] { findNext(); });

@@ -16,6 +16,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -26,8 +27,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <QToolButton>
@@ -758,6 +761,34 @@ TEST_F(HtmlEditorTest, PreviewWindowGeometryIsSetAndReadBack)
     EXPECT_EQ(view->viewGeometry(), QRect(30, 40, 520, 410));
     EXPECT_EQ(testsupport::child<platform::HtmlEditArea>(view, "WebBrowser")->bodyHtml(),
               u"<p>preview</p>"_s);
+}
+
+// "Просмотр описания" closes on Escape also while its page has the keyboard
+// (the page used to take the key as typed into it).
+TEST_F(HtmlEditorTest, PreviewClosesOnEscapeWhileItsPageHasTheKeyboard)
+{
+    writeFile(files + u"/TempView.htm"_s, "<p>preview</p>");
+    core::TFHTMLView *view = core::TFHTMLView::kept(keptWindows());
+    view->ShowFile(files + u"/TempView.htm"_s);
+    bool pageHadTheKeyboard = false;
+    bool closed = false;
+    responder().onModal([&](QDialog *shown) {
+        ASSERT_EQ(testsupport::child<HtmlEditArea>(shown, "WebBrowser")->bodyHtml(), u"<p>preview</p>"_s);
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        auto *page = shown->findChild<QWebEngineView *>();
+        ASSERT_NE(page, nullptr);
+        QWidget *surface = page->focusProxy() ? page->focusProxy() : page;
+        surface->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == surface; }));
+        pageHadTheKeyboard = true;
+        QSignalSpy finished(shown, &QDialog::finished);
+        QTest::keyClick(shown->windowHandle(), Qt::Key_Escape);
+        closed = !finished.isEmpty() || finished.wait(20000);
+    });
+    platform::Messages::runModal(view);
+    EXPECT_TRUE(pageHadTheKeyboard);
+    EXPECT_TRUE(closed);
 }
 
 } // namespace
