@@ -34,9 +34,10 @@ QString linkPrefix(bool absoluteLinks, const QString &shopAddress)
 
 QString sectionLink(const SectionLinkRow &row, const QString &prefix)
 {
+    // The front page is the site's root: the address itself, with its one "/".
     if (row.istype == 3)
-        return prefix + u'/';
-    return prefix + u'/' + shopPageName(ShopPage::Section, row.id, row.seoPsu);
+        return prefix.endsWith(u'/') ? prefix : prefix + u'/';
+    return shopPageAddress(prefix, ShopPage::Section, row.id, row.seoPsu);
 }
 
 std::optional<SectionLinkRow> readSectionLinkRow(const QSqlDatabase &db, qint64 id)
@@ -62,13 +63,13 @@ std::optional<GoodsLinkRow> readGoodsLinkRow(const QSqlDatabase &db, qint64 id)
 
 QString goodsLink(const GoodsLinkRow &row, const QString &prefix)
 {
-    return prefix + u'/' + shopPageName(ShopPage::Goods, row.id, row.seoPsu);
+    return shopPageAddress(prefix, ShopPage::Goods, row.id, row.seoPsu);
 }
 
 QString goodsDescriptionLink(const GoodsLinkRow &row, bool absoluteLinks, const QString &shopAddress)
 {
     if (absoluteLinks)
-        return shopAddress + u'/' + shopPageName(ShopPage::Description, row.id, {});
+        return shopPageAddress(shopAddress, ShopPage::Description, row.id, {});
     return QStringLiteral("javascript: ShowApendix(") + QString::number(row.id) + QStringLiteral(", ") +
            row.xpos + QStringLiteral(", ") + row.ypos + QStringLiteral(", ") + row.w + QStringLiteral(", ") +
            row.h + u')';

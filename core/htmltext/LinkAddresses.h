@@ -40,7 +40,8 @@ struct SectionLinkRow
 };
 
 // prefix + "/" for the front page, prefix + "/dir_" + seo_psu + ".htm" when the
-// section has a pseudo-name, else prefix + "/dir.php?id=" + id.
+// section has a pseudo-name, else prefix + "/dir.php?id=" + id; one "/" after a
+// prefix that ends with one (a shop address typed with its closing slash).
 QString sectionLink(const SectionLinkRow &row, const QString &prefix);
 
 // The values of a `store` row that goods links need; the window geometry as the
@@ -58,7 +59,7 @@ std::optional<SectionLinkRow> readSectionLinkRow(const QSqlDatabase &db, qint64 
 std::optional<GoodsLinkRow> readGoodsLinkRow(const QSqlDatabase &db, qint64 id);
 
 // prefix + "/goods_" + seo_psu + ".htm" when the goods have a pseudo-name, else
-// prefix + "/goods.php?id=" + id.
+// prefix + "/goods.php?id=" + id; one "/" after a prefix that ends with one.
 QString goodsLink(const GoodsLinkRow &row, const QString &prefix);
 
 // The goods description window: "javascript: ShowApendix(id, xpos, ypos, w, h)"

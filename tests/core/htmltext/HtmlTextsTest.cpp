@@ -39,6 +39,7 @@ TEST(HtmlTexts, LinkAddressForms)
 {
     const QString rel = linkPrefix(false, u"http://shop.example"_s);
     const QString abs = linkPrefix(true, u"http://shop.example"_s);
+    const QString slashed = linkPrefix(true, u"http://shop.example/"_s);
     const GoodsLinkRow goods15{15, {}, u"10"_s, u"10"_s, u"500"_s, u"400"_s};
     const GoodsLinkRow named{16, u"tables"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
     struct Case
@@ -59,6 +60,12 @@ TEST(HtmlTexts, LinkAddressForms)
         {goodsLink(goods15, abs), u"http://shop.example/goods.php?id=15"_s},
         {goodsLink(named, abs), u"http://shop.example/goods_tables.htm"_s},
         {goodsDescriptionLink(goods15, true, u"http://shop.example"_s),
+         u"http://shop.example/descr.php?id=15"_s},
+        // An address typed with its closing "/" keeps one slash.
+        {sectionLink({1, 3, {}}, slashed), u"http://shop.example/"_s},
+        {sectionLink({12, 0, {}}, slashed), u"http://shop.example/dir.php?id=12"_s},
+        {goodsLink(named, slashed), u"http://shop.example/goods_tables.htm"_s},
+        {goodsDescriptionLink(goods15, true, u"http://shop.example/"_s),
          u"http://shop.example/descr.php?id=15"_s},
     };
     for (const Case &c : cases)
