@@ -203,7 +203,10 @@ ConnectionSettings TFConnectParam::settings() const
     s.proxyLogin = EPLogin->text();
     s.proxyPassword = EPPass->text();
     s.passwordUnread = m_passwordUnread && s.password.isEmpty();
-    s.sitePasswordUnread = m_sitePasswordUnread && core::channel::lacksSitePassword(s.url);
+    // An address carrying the site's login alone wants its password, whether
+    // the store could not give it or the user saved the address so: sent
+    // without it, the request would only be refused.
+    s.sitePasswordUnread = core::channel::lacksSitePassword(s.url);
     s.proxyPasswordUnread =
         m_proxyPasswordUnread && s.proxyPassword.isEmpty() && core::channel::proxyWantsPassword(s);
     return s;
@@ -243,12 +246,18 @@ void TFConnectParam::BSaveClick()
     EPLogin->setText(apart.proxyLogin);
     EPPass->setText(apart.proxyPassword);
     const ConnectionSettings s = settings();
+    // Saved with the site's login alone, the address leaves the site's
+    // password to be asked for by the next request. One this run had (given
+    // at the question, typed into the address or read from the keyring) is
+    // forgotten, or the question would be answered with it unasked; one not
+    // at hand stays where it is kept.
+    const bool sitePasswordDropped = s.sitePasswordUnread && !m_sitePasswordUnread;
     bool secretsKept = true;
     if (!platform::guarded(this, [&] { secretsKept = m_store->save(s); }))
         return;
-    // What the user saved is the password now, even an empty one; but an
-    // address still carrying the site's login alone kept the site's password
-    // as it was, so a request still asks for it.
+    if (sitePasswordDropped)
+        m_store->forgetSitePassword();
+    // What the user saved is the password now, even an empty one.
     m_passwordUnread = false;
     m_sitePasswordUnread = s.sitePasswordUnread;
     m_proxyPasswordUnread = false;

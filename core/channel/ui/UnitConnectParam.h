@@ -35,11 +35,12 @@ namespace core {
 // Shown modally (platform::Messages::runModal) from the server menu.
 // "Сохранить" (Enter) puts "http://" before an address that does not begin
 // with "http://" or "https://", moves a login and password typed into the
-// proxy's address to their own edits, writes the settings to the store,
-// applies the proxy to the channel at once (proxySettingsChanged) and closes
-// with OK. "Отмена" (Esc) puts back the texts the edits had when the dialog was
-// shown and closes with Cancel. Closing by the title bar keeps the edited
-// texts, unsaved.
+// proxy's address to their own edits, writes the settings to the store (an
+// address saved with the site's login alone leaves the site's password to be
+// asked for, forgetting one this run had), applies the proxy to the channel
+// at once (proxySettingsChanged) and closes with OK. "Отмена" (Esc) puts
+// back the texts the edits had when the dialog was shown and closes with
+// Cancel. Closing by the title bar keeps the edited texts, unsaved.
 class TFConnectParam : public QDialog
 {
     Q_OBJECT
@@ -60,7 +61,10 @@ public:
 
     // The edits' texts; passwordUnread while the store could not give the
     // password and the password edit is still empty; proxyPasswordUnread the
-    // same for the proxy's password, while a proxy with a login is set.
+    // same for the proxy's password, while a proxy with a login is set;
+    // sitePasswordUnread while the address carries the site's login alone
+    // (its password not at hand, or left out of the address saved), so that
+    // the next request asks for it.
     core::channel::ConnectionSettings settings() const;
     void setSettings(const core::channel::ConnectionSettings &settings);
 

@@ -125,6 +125,58 @@ TEST_F(DeskConnection, AnOlderIniIsMendedAtStart)
     EXPECT_EQ(edit("EPPass")->text(), u"pa://xy21"_s);
 }
 
+// A site closed by its web server's own login, the desk signed in as "anna".
+class DeskSiteLogin : public desktest::DeskFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::StandInOptions options;
+        options.siteUser = u"admin"_s;
+        options.sitePassword = u"P@#word1"_s;
+        startStandIn(options);
+    }
+
+    core::TFConnectParam *dialog() const { return main->connectParam(); }
+    QLineEdit *edit(const char *name) const { return testsupport::child<QLineEdit>(dialog(), name); }
+    QString siteAddress(const QString &userInfo) const
+    {
+        return u"http://"_s + userInfo + u"@127.0.0.1:"_s + QString::number(standIn().port()) + u'/';
+    }
+};
+
+// The desk's "Сохранить" of an address with the site's login alone, while
+// the keyring gave the site's password, leaves it to be asked for by the
+// next request instead of sending the login without it.
+TEST_F(DeskSiteLogin, AnAddressSavedWithTheLoginAloneHasItsPasswordAskedFor)
+{
+    signInAsAnna();
+    ini().write(u"Connect"_s, u"ShopUrl"_s, siteAddress(u"admin:P@#word1"_s));
+    start();
+    ASSERT_EQ(edit("EURL")->text(), siteAddress(u"admin:P@#word1"_s));
+    responder().onModal([&](QDialog *) {
+        edit("EURL")->setText(siteAddress(u"admin"_s));
+        QTest::mouseClick(testsupport::child<QPushButton>(dialog(), "BSave"), Qt::LeftButton);
+    });
+    main->AConnectParamExecute();
+    const qsizetype before = standIn().requests().size();
+    responder().reset();
+    int asked = 0;
+    responder().onModal([&](QDialog *prompt) {
+        ++asked;
+        testsupport::child<QLineEdit>(prompt, "EPassword")->setText(u"P@#word1"_s);
+        QTest::mouseClick(testsupport::child<QPushButton>(prompt, "BOk"), Qt::LeftButton);
+    });
+    main->action(u"ARefreshData"_s)->trigger();
+    EXPECT_EQ(asked, 1);
+    for (const QString &text : responder().messageTexts())
+        EXPECT_FALSE(text.contains(u"ответ 401"_s)) << text.toStdString();
+    const QList<testsupport::RecordedRequest> requests = standIn().requests().mid(before);
+    ASSERT_FALSE(requests.isEmpty()) << responder().describe().toStdString();
+    EXPECT_EQ(requests.first().headers.value(u"authorization"_s).toLatin1(),
+              "Basic " + QByteArray("admin:P@#word1").toBase64());
+}
+
 class DeskProxy : public desktest::DeskFixture
 {
 protected:

@@ -939,6 +939,62 @@ TEST_F(SiteLogin, ASaveWhileItsPasswordIsNotAtHandStillAsksForIt)
     }
 }
 
+// "Сохранить" of an address that carries the site's login alone leaves the
+// site's password to be asked for by the next request: also where this run
+// had it (given at the question, or read from the keyring), and at the first
+// save of an address with a login. Sent empty, it would only be refused.
+TEST_F(SiteLogin, AnAddressSavedWithTheLoginAloneHasItsPasswordAskedFor)
+{
+    const QByteArray authorization = "Basic " + QByteArray("admin:P@#word1").toBase64();
+    const QString loginAlone = u"http://admin@127.0.0.1:"_s + QString::number(s_site->port()) + u'/';
+    enum class Before { GivenAtTheQuestion, ReadFromTheKeyring, NeverSaved };
+    const std::pair<Before, const char *> cases[] = {
+        {Before::GivenAtTheQuestion, "no keyring, the password given at the question this run"},
+        {Before::ReadFromTheKeyring, "the password read from the keyring"},
+        {Before::NeverSaved, "the first save of an address with a login"},
+    };
+    for (const auto &[before, name] : cases) {
+        SCOPED_TRACE(name);
+        const bool keyring = before != Before::GivenAtTheQuestion;
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+        const QString folder = testsupport::freshDir(u"site-login-alone"_s);
+        if (before != Before::NeverSaved)
+            firstRun(folder, true);
+        if (before == Before::GivenAtTheQuestion)
+            platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false)); // the next start
+        core::TFConnectParam dialog;
+        dialog.setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = true});
+        dialog.LoadShopSettings();
+        edit(dialog, "EPassword")->setText(u"secret"_s);
+        dialog.serveChannel(*channel);
+        testsupport::responder().reset();
+        if (before == Before::GivenAtTheQuestion) {
+            answerPrompt(u"P@#word1"_s);
+            ASSERT_TRUE(ping().ok());
+        }
+        asked.clear();
+        shown.clear();
+        s_site->reset();
+
+        dialog.show();
+        edit(dialog, "EURL")->setText(loginAlone);
+        button(dialog, "BSave")->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.settings().sitePasswordUnread);
+
+        answerPrompt(u"P@#word1"_s);
+        const core::channel::Reply reply = ping();
+        EXPECT_TRUE(reply.ok()) << reply.errorCode.toStdString();
+        EXPECT_TRUE(ping().ok());
+        EXPECT_EQ(asked.size(), 1) << "asked by the next request, then kept for the run";
+        EXPECT_TRUE(shown.isEmpty()) << "no refusal: " << shown.join(u'\n').toStdString();
+        const QList<testsupport::RecordedRequest> requests = s_site->requests();
+        ASSERT_EQ(requests.size(), 2);
+        for (const testsupport::RecordedRequest &request : requests)
+            EXPECT_EQ(request.headers.value(u"authorization"_s).toLatin1(), authorization);
+    }
+}
+
 TEST_F(SiteLogin, ARefusedPasswordIsNamedForgottenAndAskedAgain)
 {
     for (const bool keyring : {true, false}) {
