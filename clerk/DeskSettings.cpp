@@ -69,23 +69,26 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
     const QString storedProxy = m_settings.read(kConnect, u"EProxy"_s);
     s.login = m_settings.read(kConnect, u"Login"_s);
     s.port = m_settings.read(kConnect, u"EPort"_s);
+    // A file of an older version has no login: the secret store's copy serves.
+    const bool proxyLoginInFile = m_settings.contains(kConnect, core::channel::kProxyLoginKey);
+    if (proxyLoginInFile)
+        s.proxyLogin = m_settings.read(kConnect, core::channel::kProxyLoginKey);
+    // The site's login beside the address (a file of an older version has
+    // none: the "user:pass" the secret store keeps whole serves).
+    const bool siteLoginInFile = m_settings.contains(kConnect, core::channel::kSiteLoginKey);
+    const std::optional<QString> siteLogin =
+        siteLoginInFile ? std::optional(m_settings.read(kConnect, core::channel::kSiteLoginKey)) : std::nullopt;
+    dropTypedPasswordsFromFile(storedUrl, storedProxy);
     platform::SecretStore &store = platform::secretStore();
     const std::optional<QString> password = store.read(secretKey(u"Password"_s));
     s.password = password.value_or(QString());
     s.passwordUnread = !password;
-    // A file of an older version has no login: the secret store's copy serves.
-    s.proxyLogin = m_settings.contains(kConnect, core::channel::kProxyLoginKey)
-                       ? m_settings.read(kConnect, core::channel::kProxyLoginKey)
-                       : store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
+    if (!proxyLoginInFile)
+        s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
     const std::optional<QString> proxyPassword = store.read(secretKey(u"ProxyPass"_s));
     s.proxyPassword = proxyPassword.value_or(QString());
-    // The site's login beside the address (a file of an older version has
-    // none: the "user:pass" the secret store keeps whole serves).
-    const bool siteLoginInFile = m_settings.contains(kConnect, core::channel::kSiteLoginKey);
     const core::channel::SiteAddress site = core::channel::siteAddressOf(
-        storedUrl,
-        siteLoginInFile ? std::optional(m_settings.read(kConnect, core::channel::kSiteLoginKey)) : std::nullopt,
-        store.read(sitePasswordKey()), store.read(keptWholeKey()).value_or(QString()));
+        storedUrl, siteLogin, store.read(sitePasswordKey()), store.read(keptWholeKey()).value_or(QString()));
     s.url = site.url;
     s.sitePasswordUnread = site.passwordUnread;
     s.proxy = storedProxy;
@@ -104,6 +107,11 @@ bool DeskConnectionStore::saveAddress(const QString &typed, bool sitePasswordUnr
     m_settings.write(kConnect, core::channel::kSiteLoginKey, core::channel::loginOf(apart.userInfo).user);
     m_settings.write(kConnect, u"ShopUrl"_s, apart.address);
     return kept;
+}
+
+void DeskConnectionStore::writeConnectValue(const QString &key, const QString &value) const
+{
+    m_settings.write(kConnect, key, value);
 }
 
 bool DeskConnectionStore::saveProxy(const core::channel::ConnectionSettings &apart) const

@@ -68,6 +68,7 @@ private:
     bool saveAddress(const QString &typed, bool sitePasswordUnread) const override;
     QString keptWholeKey() const override { return secretKey(QStringLiteral("UrlUserInfo")); }
     bool saveProxy(const core::channel::ConnectionSettings &apart) const override;
+    void writeConnectValue(const QString &key, const QString &value) const override;
 
     DeskSettings m_settings;
 };

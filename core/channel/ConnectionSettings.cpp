@@ -461,19 +461,49 @@ ConnectionSettings ConnectionStore::withProxyApart(ConnectionSettings loaded, co
     return proxyCredentialsApart(std::move(loaded));
 }
 
+namespace {
+
+// Whether load() takes apart the user name and password that the file's
+// shop address holds. An address that a save refuses is left as it is: one
+// that reads more than one way could only have part of its password moved,
+// and a password without a login would be kept where no load finds it.
+bool takenApartAtLoad(const QString &storedUrl)
+{
+    return holdsCredentials(storedUrl) && addressRefusal(storedUrl).isEmpty();
+}
+
+} // namespace
+
+void ConnectionStore::dropTypedPasswordsFromFile(const QString &storedUrl, const QString &storedProxy) const
+{
+    // Each address keeps its user name until keepTypedCredentialsApart()
+    // moves it beside the address: should the program end before, the next
+    // load finds the login where it was and asks for the password.
+    try {
+        const AddressCredentials url = splitAddressCredentials(storedUrl);
+        if (takenApartAtLoad(storedUrl) && url.userInfo.contains(u':'))
+            writeConnectValue(u"ShopUrl"_s, withSiteLogin(url.address, loginOf(url.userInfo).user));
+    } catch (const platform::Failure &) {
+    }
+    try {
+        const AddressCredentials proxy = splitProxyCredentials(storedProxy);
+        if (proxy.userInfo.contains(u':'))
+            writeConnectValue(u"EProxy"_s,
+                              joinAddressCredentials(proxy.address, loginOf(proxy.userInfo).user));
+    } catch (const platform::Failure &) {
+    }
+}
+
 void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy,
                                                 bool siteLoginInFile, const ConnectionSettings &loaded) const
 {
     // Mended at load, not at the next save, which may never come. A file
     // that cannot be written (read-only, a full disk) keeps them until a
-    // later load; this run has them in the settings loaded either way. An
-    // address that a save refuses is left as it is: one that reads more than
-    // one way could only have part of its password moved, and a password
-    // without a login would be kept where no load finds it.
+    // later load; this run has them in the settings loaded either way.
     try {
-        if (holdsCredentials(storedUrl) && addressRefusal(storedUrl).isEmpty())
+        if (takenApartAtLoad(storedUrl))
             saveAddress(storedUrl, false);
-        else if (!siteLoginInFile && holdsCredentials(loaded.url) && addressRefusal(loaded.url).isEmpty())
+        else if (!siteLoginInFile && takenApartAtLoad(loaded.url))
             saveAddress(loaded.url, false);
     } catch (const platform::Failure &) {
     }
@@ -536,6 +566,7 @@ ConnectionSettings ShopConnectionStore::load() const
     const bool siteLoginInFile = ShopIniContains(m_shopDir, section, kSiteLoginKey);
     const std::optional<QString> siteLogin =
         siteLoginInFile ? std::optional(ReadShopIni(m_shopDir, section, kSiteLoginKey)) : std::nullopt;
+    dropTypedPasswordsFromFile(storedUrl, storedProxy);
     std::optional<QString> proxyPassword;
     std::optional<QString> sitePassword;
     QString keptProxyUserInfo;
@@ -580,6 +611,11 @@ bool ShopConnectionStore::saveAddress(const QString &typed, bool sitePasswordUnr
     WriteShopIni(m_shopDir, u"Connect"_s, loginOf(apart.userInfo).user, kSiteLoginKey);
     WriteShopIni(m_shopDir, u"Connect"_s, apart.address, u"ShopUrl"_s);
     return kept;
+}
+
+void ShopConnectionStore::writeConnectValue(const QString &key, const QString &value) const
+{
+    WriteShopIni(m_shopDir, u"Connect"_s, value, key);
 }
 
 bool ShopConnectionStore::saveProxy(const ConnectionSettings &apart) const

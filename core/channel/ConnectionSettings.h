@@ -305,6 +305,18 @@ protected:
     // cannot be written is left as it is.
     void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy, bool siteLoginInFile,
                                    const ConnectionSettings &loaded) const;
+    // load()'s first step, once the file is read and before the secret store
+    // is asked anything: the addresses that keepTypedCredentialsApart() mends
+    // are written back with their user names alone, so no password stays in
+    // the file while a keyring takes its time to answer (one waiting to be
+    // unlocked, or a service that never starts: a minute and more). The
+    // settings loaded still have the passwords from `storedUrl` and
+    // `storedProxy`, which the mend then gives to the secret store. A file
+    // that cannot be written is left as it is.
+    void dropTypedPasswordsFromFile(const QString &storedUrl, const QString &storedProxy) const;
+    // Writes one value of the settings file's [Connect]; throws
+    // platform::Failure when the file cannot be written.
+    virtual void writeConnectValue(const QString &key, const QString &value) const = 0;
     // Writes one value to the secret store (where none runs, this run's
     // memory keeps it). False only when it is not empty and the store could
     // not take it: an empty one has nothing to lose, so a save with no
@@ -395,6 +407,7 @@ private:
     bool saveAddress(const QString &typed, bool sitePasswordUnread) const override;
     QString keptWholeKey() const override { return secretKey(QStringLiteral("UrlUserInfo")); }
     bool saveProxy(const ConnectionSettings &apart) const override;
+    void writeConnectValue(const QString &key, const QString &value) const override;
 
     int m_shopId = 0;
     QString m_shopDir;

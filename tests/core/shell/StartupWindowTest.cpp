@@ -18,6 +18,7 @@
 #include "core/widgets/SectionTreeView.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/MessageService.h"
@@ -46,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -488,6 +490,81 @@ TEST_F(StartupTest, AnOlderShopIniIsMendedWhenTheShopOpens)
     EXPECT_FALSE(file.contains("Pq@#word21")) << file.toStdString();
     EXPECT_FALSE(file.contains("xy21")) << file.toStdString();
     EXPECT_EQ(child<QLineEdit>(connectParam, "EURL")->text(), u"http://admin:Pq@#word21@127.0.0.1:9/"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EPPass")->text(), u"pa://xy21"_s);
+}
+
+// A keyring that takes its time to answer (one waiting to be unlocked, or a
+// service that never starts) and in the end gives and keeps nothing: each
+// question notes whether the file still holds a password while it waits.
+class SlowKeyring : public platform::SecretStore
+{
+public:
+    explicit SlowKeyring(std::function<bool()> fileHoldsPassword)
+        : m_fileHoldsPassword(std::move(fileHoldsPassword))
+    {
+    }
+    bool isAvailable() override
+    {
+        note();
+        return false;
+    }
+    std::optional<QString> read(const QString &) override
+    {
+        note();
+        return std::nullopt;
+    }
+    bool write(const QString &, const QString &) override
+    {
+        note();
+        return false;
+    }
+    bool remove(const QString &) override
+    {
+        note();
+        return false;
+    }
+
+    int asked = 0;
+    int askedWhileInFile = 0;
+
+private:
+    void note()
+    {
+        ++asked;
+        if (m_fileHoldsPassword())
+            ++askedWhileInFile;
+    }
+    std::function<bool()> m_fileHoldsPassword;
+};
+
+// The last shop reopened at start with a Shop.ini of an older version: its
+// passwords leave the file before the keyring is asked anything, so a
+// keyring slow to answer does not keep them there; the connection still has
+// them, as the mend then moves them on.
+TEST_F(StartupTest, AnOlderShopIniHoldsNoPasswordWhileTheKeyringIsAsked)
+{
+    const QString shopDir = startuptest::makeShop(u"slow-keyring"_s);
+    const QString iniFile = shopDir + u"/Shop.ini"_s;
+    testsupport::writeFile(iniFile, "[Connect]\nShopUrl=http://admin:Pq@word21@127.0.0.1:9/\n"
+                                    "EProxy=pu:pa://xy21@127.0.0.1\n");
+    const auto holdsPassword = [iniFile] {
+        const QByteArray file = testsupport::readFile(iniFile);
+        return file.contains("Pq@word21") || file.contains("xy21");
+    };
+    auto owned = std::make_unique<SlowKeyring>(holdsPassword);
+    SlowKeyring *keyring = owned.get();
+    platform::setSecretStore(std::move(owned));
+    rememberShop(shopDir, u"Старый"_s, true);
+
+    startUp();
+    ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
+    EXPECT_GT(keyring->asked, 0);
+    EXPECT_EQ(keyring->askedWhileInFile, 0) << "of " << keyring->asked << " questions";
+    EXPECT_FALSE(holdsPassword()) << testsupport::readFile(iniFile).toStdString();
+    EXPECT_EQ(shopIni(shopDir, u"Connect"_s, u"ShopUrl"_s), u"http://127.0.0.1:9/"_s);
+    EXPECT_EQ(shopIni(shopDir, u"Connect"_s, u"ShopUrlLogin"_s), u"admin"_s);
+    EXPECT_EQ(shopIni(shopDir, u"Connect"_s, u"EPLogin"_s), u"pu"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EURL")->text(), u"http://admin:Pq@word21@127.0.0.1:9/"_s);
     EXPECT_EQ(child<QLineEdit>(connectParam, "EPPass")->text(), u"pa://xy21"_s);
 }
 
