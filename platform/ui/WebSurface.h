@@ -11,7 +11,10 @@
 //
 // Every widget that will hold a web view marks itself from its constructor, so
 // that the window it is placed in is made for the pipeline from the start and
-// is never made again.
+// is never made again. A window's flags are final before anything in it is
+// marked: changing them places the window again under its parent, and Qt
+// passes the mark on to the parent's window, made for plain drawing long
+// before, which then never draws itself again where it is uncovered.
 //
 // Where the windowing system cannot show what the pipeline draws, nothing is
 // marked and the web engine draws its pages in software instead (see the web

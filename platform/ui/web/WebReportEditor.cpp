@@ -61,7 +61,6 @@ WebReportEditor::WebReportEditor(QWidget *parent) : ReportEditor(parent)
 {
     setObjectName(u"ReportEditor"_s);
     setWindowTitle(kEditorCaption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1100, 760);
     DialogSkeleton skeleton(this);
 

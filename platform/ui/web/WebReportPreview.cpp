@@ -54,7 +54,6 @@ WebReportPreview::WebReportPreview(QWidget *parent) : ReportPreview(parent)
 {
     setObjectName(u"ReportPreview"_s);
     setWindowTitle(kPreviewCaption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1000, 760);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
