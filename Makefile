@@ -63,9 +63,10 @@ test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -L web
 
 # The sanitized build: AddressSanitizer and UndefinedBehaviorSanitizer over
-# every target, in a folder of its own (cmake/Sanitize.cmake). ctest there runs
-# each test with the sanitizers' options and the suppressions of
-# tests/sanitizers/.
+# every target, in a folder of its own (cmake/Sanitize.cmake). Every program
+# and test there carries the sanitizers' options and the suppressions of
+# tests/sanitizers/ compiled in, so bin/vendbase and the others run as the
+# tests do.
 SANITIZED_BUILD ?= build-sanitized
 
 test-sanitized: deps
