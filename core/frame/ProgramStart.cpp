@@ -2,6 +2,7 @@
 
 #include "core/frame/Program.h"
 
+#include "platform/LeakCheck.h"
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
 #include "platform/ui/CachedIconStyle.h"
@@ -34,7 +35,9 @@ int runProgram(int &argc, char **argv, const ProgramStart &start,
     }
     if (start.livesInTray)
         QApplication::setQuitOnLastWindowClosed(false);
-    return run(app);
+    const int result = run(app);
+    platform::keepGraphicsDriversLoaded();
+    return result;
 }
 
 int runProgram(int &argc, char **argv, const ProgramStart &start, ProgramOptions options,

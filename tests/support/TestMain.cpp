@@ -2,7 +2,7 @@
 // no desktop keyring), offscreen widgets (X11 on a virtual screen for the
 // suites that ask for it), the Russian locale the programs run
 // with, and one QApplication for the process.
-#include "tests/support/Sanitizers.h"
+#include "platform/LeakCheck.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -74,6 +74,6 @@ int main(int argc, char **argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResponderReset);
     const int result = RUN_ALL_TESTS();
     deleteLeftWindows();
-    testsupport::keepGraphicsDriversLoaded();
+    platform::keepGraphicsDriversLoaded();
     return result;
 }
