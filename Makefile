@@ -54,13 +54,10 @@ crawl: configure
 	@scripts/storefront $(BUILD) $(STOREFRONT_PORT) --crawl
 	@scripts/start-program $(BUILD) vendcrawl
 
-# Every suite, as the terminal has DISPLAY; then the suites that show web pages
-# (ctest label "web") once more with DISPLAY naming a virtual X screen: the
-# offscreen platform the tests run on reaches OpenGL through an X server when
-# DISPLAY names one, and the web windows must show either way.
+# Every suite, as the terminal has DISPLAY; the suites that show web pages run
+# once more with DISPLAY naming a virtual X screen (tests/CMakeLists.txt).
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -L web
 
 # The sanitized build: AddressSanitizer and UndefinedBehaviorSanitizer over
 # every target, in a folder of its own (cmake/Sanitize.cmake). Every program
