@@ -37,8 +37,8 @@ QWebEngineView *newWebView(QWidget *parent)
             return;
         // Goes up from the view's parent to its window, each widget in turn,
         // as a key the page ignored would. The key is first offered to the
-        // shortcuts again, the window's own among them: this one stands aside
-        // meanwhile, or it would take the key once more.
+        // shortcuts again: this one stands aside meanwhile, or it would take
+        // the key once more.
         const QPointer<QShortcut> self(escape);
         escape->setEnabled(false);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -47,9 +47,6 @@ QWebEngineView *newWebView(QWidget *parent)
             self->setEnabled(true);
     };
     QObject::connect(escape, &QShortcut::activated, view, handOn);
-    // A window with an Escape shortcut of its own: both match, neither is
-    // taken, and this one hands the key on to the window's alone.
-    QObject::connect(escape, &QShortcut::activatedAmbiguously, view, handOn);
     return view;
 }
 

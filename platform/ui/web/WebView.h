@@ -14,7 +14,10 @@
 // that has the focus never saw Escape. Every view hands it on: the widgets
 // around the page get it as if the page had not taken it, so a dialog runs its
 // own Escape (reject(), with whatever question its reject path asks) and a
-// window that has no Escape ignores it as it does elsewhere.
+// window that has no Escape ignores it as it does elsewhere. A window that
+// holds a web view takes Escape that way, in its key handling or reject(),
+// never through an Escape shortcut of its own: two shortcuts of one key are
+// ambiguous, and Qt would hand every other press to the wrong one.
 
 class QWebEngineView;
 class QWidget;
