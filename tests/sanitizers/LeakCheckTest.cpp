@@ -8,8 +8,6 @@
 // the leak check dies ("Tracer caught signal 11"). Where a block lands follows
 // from every allocation before it, so a test suite met it by chance, under one
 // locale and not another. This test puts a block there on purpose.
-#include "tests/support/Sanitizers.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
