@@ -146,12 +146,16 @@ void TSGoods::loadSection(qint64 topicId)
         m_fastInfoShop = shop().folder;
         PGoodsInfo->readSetting();
     }
-    // The section's own name is read once per load, not per row; the shop's
-    // address each time an address is shown, as the user may change it at
-    // any time (currentShopAddress).
+    // The address and the section's own name are read once per load, not per
+    // row; the address again when a modal window over the page closes (event).
+    m_shopAddress.clear();
     m_sectionSeo.clear();
-    if (topicId > 0)
-        platform::guarded(owner(), [&] { m_sectionSeo = catalog::sectionSeoPsu(shop().database, topicId); });
+    if (topicId > 0) {
+        platform::guarded(owner(), [&] {
+            readShopAddress();
+            m_sectionSeo = catalog::sectionSeoPsu(shop().database, topicId);
+        });
+    }
     QueryGoodsExecute();
 }
 
@@ -245,30 +249,31 @@ void TSGoods::AFastGoodsPreviewExecute()
     PGoodsInfo->showGoods(owner(), shop(), SelectedGoodsId);
 }
 
-QString TSGoods::currentShopAddress() const
+void TSGoods::readShopAddress()
 {
-    return m_host.shopAddress ? m_host.shopAddress() : QString();
+    m_shopAddress = m_host.shopAddress ? m_host.shopAddress() : QString();
 }
 
 void TSGoods::showSectionAddress()
 {
     PGoodsInfo->setSectionAddress(
-        catalog::sectionAddress(currentShopAddress(), SelectedTopicId, m_sectionSeo));
+        catalog::sectionAddress(m_shopAddress, SelectedTopicId, m_sectionSeo));
 }
 
 void TSGoods::showGoodsAddress()
 {
     const int row = DBGoods->currentRow();
     const QString seo = row >= 0 ? DBGoods->rows()->value(row, u"seo_psu"_s).toString() : QString();
-    PGoodsInfo->setGoodsAddress(catalog::goodsAddress(currentShopAddress(), SelectedGoodsId, seo));
+    PGoodsInfo->setGoodsAddress(catalog::goodsAddress(m_shopAddress, SelectedGoodsId, seo));
 }
 
 bool TSGoods::event(QEvent *event)
 {
     // The address may have changed while a modal window was over the page
-    // (the connection parameters): once the page can be used again, the
-    // addresses shown are made again, as they are for each row.
+    // (the connection parameters): once the page can be used again, it is
+    // read again and the addresses shown are made anew.
     if (event->type() == QEvent::WindowUnblocked && actionSection() > 0) {
+        platform::guarded(owner(), [&] { readShopAddress(); });
         showSectionAddress();
         if (SelectedGoodsId > 0)
             showGoodsAddress();

@@ -57,7 +57,7 @@ public:
         // this page); false when the tree has no such node.
         std::function<bool(qint64 topicId)> selectSection;
         // The storefront address from the connection parameters as they are
-        // now: asked each time an address is shown.
+        // now: asked at each section load and when a modal window closes.
         std::function<QString()> shopAddress;
         // True while this page is the open section page (the quick
         // information is read and the goods actions run only then); unset
@@ -175,10 +175,10 @@ private:
     bool gridKey(QKeyEvent *event);
     // After a reload: no selection but `row`, which becomes current.
     void selectOnly(int row);
-    // The storefront address as the connection parameters hold it now, and
-    // the section's and the focused goods' pages under it in the quick
-    // information.
-    QString currentShopAddress() const;
+    // The storefront address as the connection parameters hold it now, kept
+    // in m_shopAddress, and the section's and the focused goods' pages under
+    // it in the quick information.
+    void readShopAddress();
     void showSectionAddress();
     void showGoodsAddress();
     // A click on the picture: the goods' description page.
@@ -196,6 +196,7 @@ private:
     QAction *m_addKey = nullptr;
     QAction *m_removeKey = nullptr;
     QAction *m_editKey = nullptr;
+    QString m_shopAddress;
     QString m_sectionSeo;
     QString m_fastInfoShop; // the shop whose start read the quick information's setting
     int m_previewRuns = 0;
