@@ -607,6 +607,12 @@ void StandInServer::handleControl(const httplib::Request &req, httplib::Response
         res.status = 404;
         return;
     }
+    // The allowance has a lock of its own: a test reads it while a request
+    // holding part of it waits for its body.
+    if (what == "held_bytes" && req.method == "GET") {
+        res.set_content(std::to_string(m_bodies.held()), "text/plain");
+        return;
+    }
     std::lock_guard guard(m_lock);
     if (what == "reset" && req.method == "POST") {
         m_queue.clear();

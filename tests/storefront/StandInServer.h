@@ -70,9 +70,14 @@ public:
         std::lock_guard guard(m_lock);
         m_held -= bytes;
     }
+    std::size_t held() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_held;
+    }
 
 private:
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::size_t m_held = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "tests/storefront/demo/PeakMemory.h"
 #include "tests/support/Sanitizers.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QtEndian>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -458,8 +460,11 @@ private:
     QByteArray m_read;
 };
 
-// The demonstration storefront behind a site login, as a site its web server
-// closes with a login of its own. Nothing here bounds a peak of memory.
+// The storefront behind a site login, as a site its web server closes with a
+// login of its own. It is the tests' stand-in, whose control interface tells
+// what the bodies being served hold, so that a test sends a request once an
+// earlier one has taken its part, whichever the server's threads get to
+// first. Nothing here bounds a peak of memory.
 class BodiesUnread : public DemoStorefront
 {
 protected:
@@ -467,6 +472,20 @@ protected:
     {
         siteUser = u"admin"_s;
         sitePassword = u"site-password"_s;
+        keptStore = false;
+    }
+
+    qint64 heldBytes() const { return standIn->control("GET", "held_bytes").toLongLong(); }
+    // Whether the bodies being served come to `bytes`; the deadline is a hang
+    // guard only, what is held decides.
+    bool heldComesTo(qint64 bytes) const
+    {
+        for (const QDeadlineTimer guard(std::chrono::seconds(30)); !guard.hasExpired();) {
+            if (heldBytes() == bytes)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return heldBytes() == bytes;
     }
 
     static QByteArray basic(const QByteArray &pair) { return "Authorization: Basic " + pair.toBase64() + "\r\n"; }
@@ -534,6 +553,8 @@ TEST_F(BodiesUnread, ABodyThatDoesNotFitBesideTheOthersIsRefusedBeforeItIsRead)
     ASSERT_TRUE(holder.connected());
     ASSERT_TRUE(holder.send(head("multipart/form-data; boundary=x", kHolderBytes, login())));
     ASSERT_TRUE(holder.sendZeros(1024 * 1024));
+    // The holder's length is taken from its head, before its body is read.
+    ASSERT_TRUE(heldComesTo(kHolderBytes)) << heldBytes();
 
     Connection late(standIn->port());
     ASSERT_TRUE(late.connected());
@@ -549,6 +570,7 @@ TEST_F(BodiesUnread, ABodyThatDoesNotFitBesideTheOthersIsRefusedBeforeItIsRead)
     // length fits again.
     ASSERT_TRUE(holder.sendZeros(kHolderBytes - 1024 * 1024));
     EXPECT_EQ(holder.answer().body, "body does not open with the boundary line");
+    EXPECT_EQ(heldBytes(), 0);
     core::channel::MultipartBody fitting;
     fitting.addField("code", kPassword);
     fitting.addField("command", "GET_TEMPL_FILE");
