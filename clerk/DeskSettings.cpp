@@ -125,7 +125,7 @@ bool DeskConnectionStore::saveProxy(const core::channel::ConnectionSettings &apa
 
 bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings) const
 {
-    core::channel::requireCertainAddress(settings.url);
+    core::channel::requireSavableAddress(settings.url);
     const core::channel::ConnectionSettings s = core::channel::proxyCredentialsApart(settings);
     bool ok = saveAddress(s.url, s.sitePasswordUnread);
     m_settings.write(kConnect, u"Login"_s, s.login);

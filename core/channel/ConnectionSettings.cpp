@@ -272,7 +272,7 @@ QString addressRefusal(const QString &url)
     return {};
 }
 
-void requireCertainAddress(const QString &url)
+void requireSavableAddress(const QString &url)
 {
     const QString refusal = addressRefusal(url);
     if (!refusal.isEmpty())
@@ -404,10 +404,17 @@ void ConnectionStore::forgetSitePassword() const
 SiteAddress siteAddressOf(const QString &stored, const std::optional<QString> &fileLogin,
                           const std::optional<QString> &password, const QString &keptWhole)
 {
+    // An address the file holds with the site's login alone (a file mended
+    // up to that point by a run that then ended, or so written by hand) and
+    // one an older version's whole "user:pass" gives with a login alone want
+    // the password as a saved one does: sent with an empty one, a request
+    // would only be refused.
     if (holdsCredentials(stored) || !addressSplitIsCertain(stored))
-        return {stored, false};
-    if (!fileLogin)
-        return {withKeptCredentials(stored, keptWhole), false};
+        return {stored, lacksSitePassword(stored)};
+    if (!fileLogin) {
+        const QString url = withKeptCredentials(stored, keptWhole);
+        return {url, lacksSitePassword(url)};
+    }
     if (fileLogin->isEmpty())
         return {stored, false};
     if (!password)
@@ -448,7 +455,7 @@ bool ConnectionStore::keepProxySecrets(const ConnectionSettings &apart, const QS
                                        const QString &typedKey) const
 {
     platform::SecretStore &store = platform::secretStore();
-    const bool kept = keepSecret(proxyPasswordKey(), apart.proxyPassword);
+    const bool kept = apart.proxyPasswordUnread || keepSecret(proxyPasswordKey(), apart.proxyPassword);
     store.write(loginKey, apart.proxyLogin);
     store.remove(typedKey);
     return kept;
@@ -478,7 +485,9 @@ void ConnectionStore::dropTypedPasswordsFromFile(const QString &storedUrl, const
 {
     // Each address keeps its user name until keepTypedCredentialsApart()
     // moves it beside the address: should the program end before, the next
-    // load finds the login where it was and asks for the password.
+    // load finds the login alone in the address, and the first request asks
+    // for the password (siteAddressOf() and the proxy's login without its
+    // password want it as when no keyring gives it).
     try {
         const AddressCredentials url = splitAddressCredentials(storedUrl);
         if (takenApartAtLoad(storedUrl) && url.userInfo.contains(u':'))
@@ -501,10 +510,12 @@ void ConnectionStore::keepTypedCredentialsApart(const QString &storedUrl, const 
     // that cannot be written (read-only, a full disk) keeps them until a
     // later load; this run has them in the settings loaded either way.
     try {
+        // An address with the login alone keeps no empty password, which
+        // would be sent instead of the question.
         if (takenApartAtLoad(storedUrl))
-            saveAddress(storedUrl, false);
+            saveAddress(storedUrl, loaded.sitePasswordUnread);
         else if (!siteLoginInFile && takenApartAtLoad(loaded.url))
-            saveAddress(loaded.url, false);
+            saveAddress(loaded.url, loaded.sitePasswordUnread);
     } catch (const platform::Failure &) {
     }
     try {
@@ -629,7 +640,7 @@ bool ShopConnectionStore::saveProxy(const ConnectionSettings &apart) const
 
 bool ShopConnectionStore::save(const ConnectionSettings &settings) const
 {
-    requireCertainAddress(settings.url);
+    requireSavableAddress(settings.url);
     const ConnectionSettings s = proxyCredentialsApart(settings);
     bool ok = saveAddress(s.url, s.sitePasswordUnread);
     ok = saveProxy(s) && ok;

@@ -94,7 +94,8 @@ QString withSitePassword(const QString &url, const QString &passwordInAddress);
 // mended), or that reads more than one way, stands as it is. The login goes
 // in as siteLoginInAddress() writes it. With the login but no password, the
 // address carries the login alone and passwordUnread says that the password
-// is to be asked for.
+// is to be asked for; so too where the stored address, or the one the older
+// "user:pass" gives, carries a login alone.
 struct SiteAddress
 {
     QString url;
@@ -200,9 +201,9 @@ QString uncertainAddressMessage();
 // user name ("http://:pw@host/", whose password, kept apart, no login would
 // bring back). No message shows the address.
 QString addressRefusal(const QString &url);
-// Throws platform::Failure(addressRefusal()) for such an address: each store
-// calls it before it writes anything.
-void requireCertainAddress(const QString &url);
+// Throws platform::Failure(addressRefusal()) for an address a store does not
+// save: each store calls it before it writes anything.
+void requireSavableAddress(const QString &url);
 // A user name and password typed into the proxy's address. A proxy's address
 // is a host and maybe a scheme its connection supports (http, https, socks4,
 // socks4a, socks5, socks5h; only at the very start), never a path, so the
@@ -301,8 +302,10 @@ protected:
     // "user:pass" an older version kept whole in the secret store, where the
     // file has no site's login yet (`siteLoginInFile`); a proxy that holds
     // them through saveProxy() with the settings loaded (`loaded`, its
-    // credentials apart). A file that holds none is not written; one that
-    // cannot be written is left as it is.
+    // credentials apart). A password the settings loaded want (a login alone
+    // in the address, a proxy's login without its password) is not written.
+    // A file that holds none is not written; one that cannot be written is
+    // left as it is.
     void keepTypedCredentialsApart(const QString &storedUrl, const QString &storedProxy, bool siteLoginInFile,
                                    const ConnectionSettings &loaded) const;
     // load()'s first step, once the file is read and before the secret store
@@ -312,7 +315,9 @@ protected:
     // unlocked, or a service that never starts: a minute and more). The
     // settings loaded still have the passwords from `storedUrl` and
     // `storedProxy`, which the mend then gives to the secret store. A file
-    // that cannot be written is left as it is.
+    // that cannot be written is left as it is. A run that ends in between
+    // leaves the user names alone in the addresses: the next load wants
+    // their passwords, which the first request asks for.
     void dropTypedPasswordsFromFile(const QString &storedUrl, const QString &storedProxy) const;
     // Writes one value of the settings file's [Connect]; throws
     // platform::Failure when the file cannot be written.
@@ -325,7 +330,9 @@ protected:
     // The proxy's password and a copy of its login (`loginKey`: an older
     // version's file has the login only there) in the secret store; what an
     // earlier version kept of a user name and password typed into the proxy's
-    // address (`typedKey`) is dropped. False when the store could not take the
+    // address (`typedKey`) is dropped. A password not at hand
+    // (`apart.proxyPasswordUnread`) is not written: an empty one would be
+    // sent instead of the question. False when the store could not take the
     // password; the login's copy counts for nothing, the file keeps the login.
     bool keepProxySecrets(const ConnectionSettings &apart, const QString &loginKey,
                           const QString &typedKey) const;

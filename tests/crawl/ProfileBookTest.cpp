@@ -527,6 +527,7 @@ channeltest::OldFileStore priceProfiles()
         static const QRegularExpression key(u" keyring=\"[^\"]*\""_s);
         return QString::fromUtf8(bytes).remove(key).toUtf8();
     };
+    store.loginAloneWantsPassword = false;
     return store;
 }
 

@@ -257,10 +257,12 @@ void TFConnectParam::BSaveClick()
         return;
     if (sitePasswordDropped)
         m_store->forgetSitePassword();
-    // What the user saved is the password now, even an empty one.
+    // What the user saved is the password now, even an empty one; but the
+    // proxy's password left empty while it was not at hand was kept nowhere,
+    // and is still asked for, as the site's.
     m_passwordUnread = false;
     m_sitePasswordUnread = s.sitePasswordUnread;
-    m_proxyPasswordUnread = false;
+    m_proxyPasswordUnread = s.proxyPasswordUnread;
     emit proxySettingsChanged(s);
     if (!secretsKept)
         platform::Messages::error(

@@ -37,7 +37,8 @@ namespace core {
 // with "http://" or "https://", moves a login and password typed into the
 // proxy's address to their own edits, writes the settings to the store (an
 // address saved with the site's login alone leaves the site's password to be
-// asked for, forgetting one this run had), applies the proxy to the channel
+// asked for, forgetting one this run had; the proxy's password left empty
+// while it was not at hand is still asked for), applies the proxy to the channel
 // at once (proxySettingsChanged) and closes with OK. "Отмена" (Esc) puts
 // back the texts the edits had when the dialog was shown and closes with
 // Cancel. Closing by the title bar keeps the edited texts, unsaved.

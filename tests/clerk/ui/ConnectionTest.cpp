@@ -3,9 +3,11 @@
 // at start-up.
 #include "tests/clerk/ui/DeskFixture.h"
 
+#include "clerk/DeskSettings.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -175,6 +177,89 @@ TEST_F(DeskSiteLogin, AnAddressSavedWithTheLoginAloneHasItsPasswordAskedFor)
     ASSERT_FALSE(requests.isEmpty()) << responder().describe().toStdString();
     EXPECT_EQ(requests.first().headers.value(u"authorization"_s).toLatin1(),
               "Basic " + QByteArray("admin:P@#word1").toBase64());
+}
+
+// A desk ended while it mended an older Vendclerk.ini (the passwords already
+// out of the file, the keyring not yet done) leaves an address with its user
+// name alone and no login beside it: the site's address, or the proxy's,
+// which is mended after the site's. The next start asks for that password at
+// the first request instead of sending the login with an empty one, shows no
+// refusal and keeps no empty password.
+class DeskInterruptedMend : public desktest::DeskFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::StandInOptions options;
+        options.siteUser = u"admin"_s;
+        options.sitePassword = u"P@#word1"_s;
+        options.proxyUser = u"office"_s;
+        options.proxyPassword = u"proxy-pw"_s;
+        startStandIn(options);
+    }
+};
+
+TEST_F(DeskInterruptedMend, TheFirstRequestAsksForThePasswordOfALoginLeftAlone)
+{
+    const QString host = u"127.0.0.1:"_s + QString::number(standIn().port()) + u'/';
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<QString, QString>> connect; // Vendclerk.ini's [Connect] as the desk left it
+        QString secret;                                   // the password's name in the keyring
+        const char *header;
+        QByteArray credentials;
+    } cases[] = {
+        {"the shop's address",
+         {{u"ShopUrl"_s, u"http://admin@"_s + host}},
+         u"UrlPassword"_s,
+         "authorization",
+         "admin:P@#word1"},
+        {"the proxy",
+         {{u"ShopUrl"_s, u"http://"_s + host},
+          {u"ShopUrlLogin"_s, u"admin"_s},
+          {u"EProxy"_s, u"office@127.0.0.1"_s},
+          {u"EPort"_s, QString::number(standIn().port())}},
+         u"ProxyPass"_s,
+         "proxy-authorization",
+         "office:proxy-pw"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+        files = clerk::deskFilesIn(testsupport::freshDir(u"desk"_s) + u"/Vendclerk"_s,
+                                   testsupport::freshDir(u"ini"_s) + u"/Vendclerk.ini"_s);
+        signInAsAnna();
+        // The site's password at hand, as a mend that got as far as the proxy
+        // leaves it; the one the case is about is not.
+        const QString secretKey = clerk::DeskConnectionStore::secretKey(c.secret);
+        platform::secretStore().write(clerk::DeskConnectionStore::secretKey(u"UrlPassword"_s), u"P@#word1"_s);
+        platform::secretStore().remove(secretKey);
+        for (const auto &[key, value] : c.connect)
+            ini().write(u"Connect"_s, key, value);
+        start();
+        EXPECT_FALSE(platform::secretStore().read(secretKey).has_value()) << "no empty password kept";
+        const qsizetype before = standIn().requests().size();
+        responder().reset();
+        QStringList asked;
+        responder().onModal([&](QDialog *prompt) {
+            const QString whose = testsupport::child<QLabel>(prompt, "LWhose")->text();
+            asked << whose;
+            testsupport::child<QLineEdit>(prompt, "EPassword")
+                ->setText(whose.startsWith(u"Прокси-сервер"_s) ? u"proxy-pw"_s : u"P@#word1"_s);
+            QTest::mouseClick(testsupport::child<QPushButton>(prompt, "BOk"), Qt::LeftButton);
+        });
+        main->action(u"ARefreshData"_s)->trigger();
+        EXPECT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+        for (const QString &text : responder().messageTexts()) {
+            EXPECT_FALSE(text.contains(u"ответ 401"_s) || text.contains(u"ответ 407"_s))
+                << text.toStdString();
+        }
+        const QList<testsupport::RecordedRequest> requests = standIn().requests().mid(before);
+        ASSERT_FALSE(requests.isEmpty()) << responder().describe().toStdString();
+        EXPECT_EQ(requests.first().headers.value(QString::fromLatin1(c.header)).toLatin1(),
+                  "Basic " + c.credentials.toBase64());
+    }
 }
 
 class DeskProxy : public desktest::DeskFixture

@@ -287,13 +287,13 @@ TEST(AddressReadings, AnAddressGoesWhereABrowserSendsItOrIsRefused)
         EXPECT_EQ(addressRefusal(c.typed), c.refusal);
         const std::optional<QUrl> url = requestUrl(c.typed, u"/admin/a.php"_s);
         if (!c.refusal.isEmpty()) {
-            EXPECT_THROW(requireCertainAddress(c.typed), platform::Failure);
+            EXPECT_THROW(requireSavableAddress(c.typed), platform::Failure);
             if (c.refusal == portPastRange) {
                 EXPECT_FALSE(url) << "an older file's address is not sent to another port";
             }
             continue;
         }
-        EXPECT_NO_THROW(requireCertainAddress(c.typed));
+        EXPECT_NO_THROW(requireSavableAddress(c.typed));
         ASSERT_TRUE(url);
         EXPECT_EQ(url->host(), c.host);
         EXPECT_EQ(url->port(), c.port);

@@ -433,12 +433,12 @@ TEST(AddressCredentials, OnlyAnAddressThatReadsOneWayIsCertain)
     for (const channeltest::TypedCredentials &c : channeltest::shopAddressesWithCredentials()) {
         SCOPED_TRACE(c.label);
         EXPECT_TRUE(addressSplitIsCertain(c.typed));
-        EXPECT_NO_THROW(requireCertainAddress(c.typed));
+        EXPECT_NO_THROW(requireSavableAddress(c.typed));
     }
     for (const channeltest::TypedCredentials &c : channeltest::uncertainShopAddresses()) {
         SCOPED_TRACE(c.label);
         EXPECT_FALSE(addressSplitIsCertain(c.typed));
-        EXPECT_THROW(requireCertainAddress(c.typed), platform::Failure);
+        EXPECT_THROW(requireSavableAddress(c.typed), platform::Failure);
     }
     const std::pair<QString, bool> more[] = {
         {u"http://shop.example"_s, true},

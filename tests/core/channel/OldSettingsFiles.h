@@ -71,6 +71,12 @@ struct OldFileStore
     // runs): loaded again, the connection has them. A shop that keeps none
     // leaves them to the settings loaded first, as after a save.
     bool keepsPasswords = true;
+    // A user name alone in the file's shop address ("http://user@host/")
+    // wants its password, asked for at the first request, as where no keyring
+    // gives one; a store that takes it for an empty password given (Vendcrawl's
+    // profiles, whose keyring holds no entry for a password never typed) says
+    // false.
+    bool loginAloneWantsPassword = true;
 };
 
 // The typed addresses with a user name in them, the shop's and the proxy's.
@@ -114,6 +120,7 @@ inline void expectOldFilesMended(const OldFileStore &store)
             const core::channel::ConnectionSettings loaded = store.load(folder);
             const QByteArray mended = testsupport::readFile(file);
             const QString login = proxyLoginOf(c.typed);
+            const bool wantsPassword = c.typed.secret.isEmpty() && store.loginAloneWantsPassword;
             EXPECT_EQ(store.comparable(store.withoutLogins(mended)).toStdString(),
                       store.comparable(store.withoutLogins(expected)).toStdString());
             if (c.isProxy) {
@@ -124,7 +131,7 @@ inline void expectOldFilesMended(const OldFileStore &store)
             } else {
                 EXPECT_EQ(loaded.url, url);
                 EXPECT_EQ(loaded.proxy, proxy);
-                EXPECT_FALSE(loaded.sitePasswordUnread);
+                EXPECT_EQ(loaded.sitePasswordUnread, wantsPassword);
                 EXPECT_EQ(store.siteLogin(file), login);
             }
             if (!c.typed.secret.isEmpty()) {
@@ -139,7 +146,7 @@ inline void expectOldFilesMended(const OldFileStore &store)
             } else {
                 EXPECT_EQ(again.url, store.keepsPasswords ? c.typed.typed
                                                           : core::channel::withSiteLogin(c.typed.address, login));
-                EXPECT_EQ(again.sitePasswordUnread, !store.keepsPasswords);
+                EXPECT_EQ(again.sitePasswordUnread, !store.keepsPasswords || wantsPassword);
             }
             EXPECT_EQ(testsupport::readFile(file), mended) << "mended once";
 

@@ -45,6 +45,23 @@ protected:
         // Typed as a whole: QTest types only Latin keys.
         testsupport::child<QLineEdit>(dialog, "EName")->setText(name);
     }
+    // Types `url` as the current profile's shop address in the editor and
+    // saves; gives whether the editor stayed open (it is then cancelled). The
+    // responder keeps what was shown.
+    bool saveAddress(const QString &url)
+    {
+        responder().reset();
+        bool stayedOpen = false;
+        responder().onModal([&](QDialog *dialog) {
+            testsupport::child<QLineEdit>(dialog, "EUrl")->setText(url);
+            click(dialog, "BSave");
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                click(dialog, "BCancel");
+        });
+        main->BEditClick();
+        return stayedOpen;
+    }
 };
 
 TEST_F(ProfileEditTest, AddingEditingAndRemovingProfiles)
@@ -264,16 +281,7 @@ TEST_F(ProfileEditTest, AnAddressThatReadsMoreThanOneWayIsNotSaved)
     for (const channeltest::TypedCredentials &c : channeltest::uncertainShopAddresses()) {
         SCOPED_TRACE(c.label);
         const QByteArray before = testsupport::readFile(storePath);
-        responder().reset();
-        bool stayedOpen = false;
-        responder().onModal([&](QDialog *dialog) {
-            testsupport::child<QLineEdit>(dialog, "EUrl")->setText(c.typed);
-            click(dialog, "BSave");
-            stayedOpen = dialog->isVisible();
-            click(dialog, "BCancel");
-        });
-        main->BEditClick();
-        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(saveAddress(c.typed));
         EXPECT_EQ(responder().messageTexts(), QStringList{core::channel::uncertainAddressMessage()});
         EXPECT_EQ(testsupport::readFile(storePath), before);
         EXPECT_FALSE(channeltest::anyFileHolds(testsupport::homeDir(), c.secret));
@@ -309,17 +317,7 @@ TEST_F(ProfileEditTest, AnAddressTheStoreCannotKeepWholeIsNotSaved)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         const QByteArray before = testsupport::readFile(storePath);
-        responder().reset();
-        bool stayedOpen = false;
-        responder().onModal([&](QDialog *dialog) {
-            testsupport::child<QLineEdit>(dialog, "EUrl")->setText(c.typed);
-            click(dialog, "BSave");
-            stayedOpen = dialog->isVisible();
-            if (stayedOpen)
-                click(dialog, "BCancel");
-        });
-        main->BEditClick();
-        EXPECT_EQ(stayedOpen, !c.refusal.isEmpty());
+        EXPECT_EQ(saveAddress(c.typed), !c.refusal.isEmpty());
         EXPECT_EQ(responder().messageTexts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
         const QByteArray after = testsupport::readFile(storePath);
         if (!c.refusal.isEmpty()) {

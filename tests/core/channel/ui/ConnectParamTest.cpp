@@ -577,6 +577,45 @@ TEST_F(ProxyPasswordPrompt, IsAskedOnceAtTheNextStartWithTheLoginFromShopIni)
     }
 }
 
+// "Сохранить" while the proxy's password is not at hand and its edit empty
+// keeps no empty password: the next request asks for it, as for the site's,
+// instead of sending the login without it and showing the proxy's refusal.
+TEST_F(ProxyPasswordPrompt, ASaveWhileItsPasswordIsNotAtHandStillAsksForIt)
+{
+    ASSERT_TRUE(s_proxy->isRunning()) << s_proxy->startError().toStdString();
+    const QString folder = testsupport::freshDir(u"proxy-save-unread"_s);
+    core::WriteShopIni(folder, u"Connect"_s, u"http://storefront.invalid/shop"_s, u"ShopUrl"_s);
+    core::WriteShopIni(folder, u"Connect"_s, u"127.0.0.1"_s, u"EProxy"_s);
+    core::WriteShopIni(folder, u"Connect"_s, QString::number(s_proxy->port()), u"EPort"_s);
+    core::WriteShopIni(folder, u"Connect"_s, u"office"_s, u"EPLogin"_s);
+    core::TFConnectParam dialog;
+    dialog.setShop({.id = 8, .folder = folder, .name = u"Лавка"_s, .savePassword = true});
+    dialog.LoadShopSettings();
+    edit(dialog, "EPassword")->setText(u"secret"_s);
+    dialog.serveChannel(*requestChannel);
+    ASSERT_TRUE(dialog.settings().proxyPasswordUnread);
+    dialog.show();
+    button(dialog, "BSave")->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(platform::secretStore().read(QString::fromLatin1(vb::kVersionText) + u"/Shop8/ProxyPass"_s))
+        << "no empty password kept";
+    view->AInitiateExecute();
+    responder().reset();
+    s_proxy->reset();
+
+    QStringList asked;
+    responder().onModal([&asked](QDialog *prompt) {
+        asked << testsupport::child<QLabel>(prompt, "LWhose")->text();
+        testsupport::child<QLineEdit>(prompt, "EPassword")->setText(u"Прокси/пароль-3"_s);
+        testsupport::child<QPushButton>(prompt, "BOk")->click();
+    });
+    s_proxy->queue(testsupport::ScriptedReply::raw("QUERY_EXECUTE"));
+    const core::channel::Reply reply = send(u"PING"_s);
+    EXPECT_TRUE(reply.ok()) << reply.errorCode.toStdString() << " " << reply.logText.toStdString();
+    EXPECT_EQ(asked, QStringList{u"Прокси-сервер 127.0.0.1, логин \"office\""_s});
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+}
+
 } // namespace
 
 namespace {
@@ -820,10 +859,11 @@ protected:
             testsupport::child<QPushButton>(prompt, "BOk")->click();
         });
     }
-    // A request the site lets through to the scripts: its queued reply comes back.
-    core::channel::Reply ping()
+    // A request the site lets through to the scripts (those of `server`): its
+    // queued reply comes back.
+    core::channel::Reply ping(testsupport::StandIn *server = s_site)
     {
-        s_site->queue(testsupport::ScriptedReply::raw("QUERY_EXECUTE"));
+        server->queue(testsupport::ScriptedReply::raw("QUERY_EXECUTE"));
         core::channel::Request request;
         request.scriptPath = u"/admin/test.php"_s;
         request.fields.command = u"PING"_s;
@@ -839,6 +879,18 @@ protected:
                             u"secret"_s, QString(), QString(), QString(), QString(), {}});
         button(dialog, "BSave")->click();
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    // The dialog of the next start on the shop in `folder`: its settings
+    // loaded, the storefront's password typed (asked the same way as the
+    // others), serving the channel.
+    std::unique_ptr<core::TFConnectParam> openDialog(const QString &folder, bool keepsPasswords = true)
+    {
+        auto dialog = std::make_unique<core::TFConnectParam>();
+        dialog->setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = keepsPasswords});
+        dialog->LoadShopSettings();
+        edit(*dialog, "EPassword")->setText(u"secret"_s);
+        dialog->serveChannel(*channel);
+        return dialog;
     }
 
     static inline testsupport::StandIn *s_site = nullptr;
@@ -862,13 +914,10 @@ TEST_F(SiteLogin, IsKeptBesideTheAddressAndItsPasswordAskedOnceAtTheNextStart)
 
         // The next start: this run's memory is gone with the program.
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
-        core::TFConnectParam dialog;
-        dialog.setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = keepsPasswords});
-        dialog.LoadShopSettings();
-        edit(dialog, "EPassword")->setText(u"secret"_s); // the storefront's, asked the same way
-        dialog.serveChannel(*channel);
-        EXPECT_TRUE(dialog.settings().sitePasswordUnread);
-        EXPECT_EQ(edit(dialog, "EURL")->text(), u"http://admin@127.0.0.1:"_s + QString::number(s_site->port()) + u'/');
+        const std::unique_ptr<core::TFConnectParam> dialog = openDialog(folder, keepsPasswords);
+        EXPECT_TRUE(dialog->settings().sitePasswordUnread);
+        EXPECT_EQ(edit(*dialog, "EURL")->text(),
+                  u"http://admin@127.0.0.1:"_s + QString::number(s_site->port()) + u'/');
         testsupport::responder().reset();
         s_site->reset();
         asked.clear();
@@ -909,23 +958,19 @@ TEST_F(SiteLogin, ASaveWhileItsPasswordIsNotAtHandStillAsksForIt)
         firstRun(folder, true);
         if (!keyring)
             platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
-        core::TFConnectParam dialog;
-        dialog.setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = true});
-        dialog.LoadShopSettings();
-        edit(dialog, "EPassword")->setText(u"secret"_s);
-        dialog.serveChannel(*channel);
+        const std::unique_ptr<core::TFConnectParam> dialog = openDialog(folder);
         if (keyring)
-            dialog.forgetSitePassword();
-        ASSERT_EQ(edit(dialog, "EURL")->text(), loginAlone);
+            dialog->forgetSitePassword();
+        ASSERT_EQ(edit(*dialog, "EURL")->text(), loginAlone);
         testsupport::responder().reset();
         s_site->reset();
         asked.clear();
         shown.clear();
 
-        dialog.show();
-        button(dialog, "BSave")->click();
-        ASSERT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_TRUE(dialog.settings().sitePasswordUnread);
+        dialog->show();
+        button(*dialog, "BSave")->click();
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog->settings().sitePasswordUnread);
         EXPECT_TRUE(core::channel::ShopConnectionStore(9, folder, true).load().sitePasswordUnread)
             << "the next start asks too";
 
@@ -962,11 +1007,7 @@ TEST_F(SiteLogin, AnAddressSavedWithTheLoginAloneHasItsPasswordAskedFor)
             firstRun(folder, true);
         if (before == Before::GivenAtTheQuestion)
             platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false)); // the next start
-        core::TFConnectParam dialog;
-        dialog.setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = true});
-        dialog.LoadShopSettings();
-        edit(dialog, "EPassword")->setText(u"secret"_s);
-        dialog.serveChannel(*channel);
+        const std::unique_ptr<core::TFConnectParam> dialog = openDialog(folder);
         testsupport::responder().reset();
         if (before == Before::GivenAtTheQuestion) {
             answerPrompt(u"P@#word1"_s);
@@ -976,11 +1017,11 @@ TEST_F(SiteLogin, AnAddressSavedWithTheLoginAloneHasItsPasswordAskedFor)
         shown.clear();
         s_site->reset();
 
-        dialog.show();
-        edit(dialog, "EURL")->setText(loginAlone);
-        button(dialog, "BSave")->click();
-        ASSERT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_TRUE(dialog.settings().sitePasswordUnread);
+        dialog->show();
+        edit(*dialog, "EURL")->setText(loginAlone);
+        button(*dialog, "BSave")->click();
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog->settings().sitePasswordUnread);
 
         answerPrompt(u"P@#word1"_s);
         const core::channel::Reply reply = ping();
@@ -1008,11 +1049,7 @@ TEST_F(SiteLogin, ARefusedPasswordIsNamedForgottenAndAskedAgain)
             platform::secretStore().write(key, u"old-one"_s);
         else
             platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
-        core::TFConnectParam dialog;
-        dialog.setShop({.id = 9, .folder = folder, .name = u"Лавка"_s, .savePassword = true});
-        dialog.LoadShopSettings();
-        edit(dialog, "EPassword")->setText(u"secret"_s);
-        dialog.serveChannel(*channel);
+        const std::unique_ptr<core::TFConnectParam> dialog = openDialog(folder);
         testsupport::responder().reset();
         s_site->reset();
         asked.clear();
@@ -1025,7 +1062,7 @@ TEST_F(SiteLogin, ARefusedPasswordIsNamedForgottenAndAskedAgain)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].startsWith(u"Сайт магазина не принял логин и пароль (ответ 401)."_s))
             << shown[0].toStdString();
-        EXPECT_TRUE(dialog.settings().sitePasswordUnread);
+        EXPECT_TRUE(dialog->settings().sitePasswordUnread);
         EXPECT_FALSE(platform::secretStore().read(key).has_value()) << "neither the keyring nor the run keeps it";
         EXPECT_TRUE(s_site->requests().isEmpty()) << "refused before the scripts";
 
@@ -1035,6 +1072,95 @@ TEST_F(SiteLogin, ARefusedPasswordIsNamedForgottenAndAskedAgain)
         EXPECT_EQ(asked.size(), keyring ? 1 : 2) << "asked again once, then kept for the run";
         EXPECT_EQ(s_site->requests().size(), 2);
         EXPECT_EQ(shown.size(), 1);
+    }
+}
+
+// A run that ended while it mended an older Shop.ini (the passwords already
+// out of the file, the keyring not yet done) leaves an address with its user
+// name alone and no login beside it. The next start asks for that password
+// at the first request, as where no keyring gives it, instead of sending the
+// login with an empty one and showing the refusal; and it keeps no empty
+// password for a later start to send.
+class InterruptedMend : public SiteLogin
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SiteLogin::SetUpTestSuite();
+        testsupport::StandInOptions options;
+        options.proxyUser = u"office"_s;
+        options.proxyPassword = u"Прокси/пароль-3"_s;
+        s_proxy = new testsupport::StandIn(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SiteLogin::TearDownTestSuite();
+        delete s_proxy;
+        s_proxy = nullptr;
+    }
+
+    static inline testsupport::StandIn *s_proxy = nullptr;
+};
+
+TEST_F(InterruptedMend, TheFirstRequestAsksForThePasswordOfALoginLeftAlone)
+{
+    ASSERT_TRUE(s_proxy->isRunning()) << s_proxy->startError().toStdString();
+    const QString site = u"http://127.0.0.1:"_s + QString::number(s_site->port()) + u'/';
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<QString, QString>> connect; // Shop.ini's [Connect] as the run left it
+        QString secret;                                   // the password's name in the keyring
+        QString question;
+        QString answer;
+        testsupport::StandIn *server;
+        const char *header;
+    } cases[] = {
+        {"the shop's address",
+         {{u"ShopUrl"_s, u"http://admin@127.0.0.1:"_s + QString::number(s_site->port()) + u'/'}},
+         u"UrlPassword"_s,
+         u"Сайт "_s + site + u", логин \"admin\""_s,
+         u"P@#word1"_s,
+         s_site,
+         "authorization"},
+        {"the proxy",
+         {{u"ShopUrl"_s, u"http://storefront.invalid/shop"_s},
+          {u"EProxy"_s, u"office@127.0.0.1"_s},
+          {u"EPort"_s, QString::number(s_proxy->port())}},
+         u"ProxyPass"_s,
+         u"Прокси-сервер 127.0.0.1, логин \"office\""_s,
+         u"Прокси/пароль-3"_s,
+         s_proxy,
+         "proxy-authorization"},
+    };
+    for (const auto &c : cases) {
+        for (const bool keyring : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (keyring ? ", keyring" : ", no keyring"));
+            platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+            const QString folder = testsupport::freshDir(u"interrupted-mend"_s);
+            for (const auto &[key, value] : c.connect)
+                core::WriteShopIni(folder, u"Connect"_s, value, key);
+            const QString secretKey = QString::fromLatin1(vb::kVersionText) + u"/Shop9/"_s + c.secret;
+
+            const std::unique_ptr<core::TFConnectParam> dialog = openDialog(folder);
+            channel->applyConnectionProxy();
+            EXPECT_FALSE(platform::secretStore().read(secretKey).has_value()) << "no empty password kept";
+            testsupport::responder().reset();
+            c.server->reset();
+            asked.clear();
+            shown.clear();
+
+            answerPrompt(c.answer);
+            const core::channel::Reply reply = ping(c.server);
+            EXPECT_TRUE(reply.ok()) << reply.errorCode.toStdString() << " " << reply.logText.toStdString();
+            EXPECT_EQ(asked, QStringList{c.question});
+            EXPECT_TRUE(shown.isEmpty()) << "no refusal: " << shown.join(u'\n').toStdString();
+            const QList<testsupport::RecordedRequest> requests = c.server->requests();
+            ASSERT_EQ(requests.size(), 1);
+            const QString login = c.server == s_site ? u"admin"_s : u"office"_s;
+            EXPECT_EQ(requests.front().headers.value(QString::fromLatin1(c.header)).toUtf8(),
+                      "Basic " + (login + u':' + c.answer).toUtf8().toBase64());
+        }
     }
 }
 
