@@ -6,6 +6,7 @@
 //   bench_report_preview PAGE.html TEMPLATE_FOLDER
 
 #include "bench/PeakMemory.h"
+#include "platform/ui/WebSurface.h"
 #include "platform/ui/web/ReportPage.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::keepOffscreenOffDisplay();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3)

@@ -8,6 +8,7 @@
 #include "platform/ui/CachedIconStyle.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SafetyNet.h"
+#include "platform/ui/WebSurface.h"
 
 #include <optional>
 
@@ -17,6 +18,7 @@ int runProgram(int &argc, char **argv, const ProgramStart &start,
                const std::function<int(QApplication &)> &run)
 {
     // Only heeded when set before the application object exists.
+    platform::keepOffscreenOffDisplay();
     if (start.showsWebPages)
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::SafeApplication app(argc, argv);

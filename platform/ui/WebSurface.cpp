@@ -36,4 +36,10 @@ void settleWebSurface(QWidget *host)
     marker->hide();
 }
 
+void keepOffscreenOffDisplay()
+{
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen") && !qEnvironmentVariableIsSet("QT_QPA_OFFSCREEN_NO_GLX"))
+        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
+}
+
 } // namespace platform

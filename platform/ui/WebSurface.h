@@ -34,4 +34,12 @@ bool webPipelineAvailable();
 
 void settleWebSurface(QWidget *host);
 
+// Qt's offscreen platform makes its OpenGL contexts on the X display DISPLAY
+// names, when there is one, and ends the process where that display has no
+// OpenGL; the context the web engine shares with the widgets is made while the
+// application object is. Its windows can never show what OpenGL draws, so it
+// is kept off the display: offscreen runs the same with DISPLAY set or not.
+// Called before the application object exists; does nothing on other platforms.
+void keepOffscreenOffDisplay();
+
 } // namespace platform

@@ -3,6 +3,7 @@
 // suites that ask for it), the Russian locale the programs run
 // with, and one QApplication for the process.
 #include "platform/LeakCheck.h"
+#include "platform/ui/WebSurface.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     // runs those on a virtual X screen and names the platform.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("VB_TEST_PLATFORM") ? qgetenv("VB_TEST_PLATFORM")
                                                                                : QByteArray("offscreen"));
+    platform::keepOffscreenOffDisplay();
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
