@@ -486,27 +486,35 @@ TEST_F(ConnectParamPrompt, ThePasswordIsAskedOnceBeforeTheFirstRequest)
 
 namespace {
 
-// The proxy's login stays in Shop.ini with its address; where no keyring
-// runs, the next start asks for the proxy's password before the first
-// request, once for the run, and the requests carry it to the proxy.
-class ProxyPasswordPrompt : public channeltest::StandInFixture<>
+// A fixture beside a proxy that asks for the login "office" with the password
+// "Прокси/пароль-3", started for the suite.
+template <class Fixture>
+class WithLoginProxy : public Fixture
 {
 protected:
     static void SetUpTestSuite()
     {
+        Fixture::SetUpTestSuite();
         testsupport::StandInOptions options;
         options.proxyUser = u"office"_s;
         options.proxyPassword = u"Прокси/пароль-3"_s;
         s_proxy = new testsupport::StandIn(options);
-        StandInFixture::SetUpTestSuite();
     }
     static void TearDownTestSuite()
     {
-        StandInFixture::TearDownTestSuite();
+        Fixture::TearDownTestSuite();
         delete s_proxy;
         s_proxy = nullptr;
     }
+
     static inline testsupport::StandIn *s_proxy = nullptr;
+};
+
+// The proxy's login stays in Shop.ini with its address; where no keyring
+// runs, the next start asks for the proxy's password before the first
+// request, once for the run, and the requests carry it to the proxy.
+class ProxyPasswordPrompt : public WithLoginProxy<channeltest::StandInFixture<>>
+{
 };
 
 TEST_F(ProxyPasswordPrompt, IsAskedOnceAtTheNextStartWithTheLoginFromShopIni)
@@ -1081,25 +1089,8 @@ TEST_F(SiteLogin, ARefusedPasswordIsNamedForgottenAndAskedAgain)
 // at the first request, as where no keyring gives it, instead of sending the
 // login with an empty one and showing the refusal; and it keeps no empty
 // password for a later start to send.
-class InterruptedMend : public SiteLogin
+class InterruptedMend : public WithLoginProxy<SiteLogin>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        SiteLogin::SetUpTestSuite();
-        testsupport::StandInOptions options;
-        options.proxyUser = u"office"_s;
-        options.proxyPassword = u"Прокси/пароль-3"_s;
-        s_proxy = new testsupport::StandIn(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SiteLogin::TearDownTestSuite();
-        delete s_proxy;
-        s_proxy = nullptr;
-    }
-
-    static inline testsupport::StandIn *s_proxy = nullptr;
 };
 
 TEST_F(InterruptedMend, TheFirstRequestAsksForThePasswordOfALoginLeftAlone)
